@@ -1,0 +1,7 @@
+#include "pages/pagecontext.h"
+
+namespace pages {
+
+PageContext::~PageContext() = default;
+
+} // namespace pages

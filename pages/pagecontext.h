@@ -1,0 +1,32 @@
+#pragma once
+
+#include "dialogs/dialogfunctions.h"
+#include "toolkit/handletable.h"
+
+namespace toolkit {
+class MessageService;
+class PrinterObject;
+} // namespace toolkit
+
+namespace pages {
+
+// What a page's commands may use of the window besides their own controls.
+// The window implements it; pages never see the window itself.
+class PageContext {
+public:
+    virtual ~PageContext();
+
+    // The window's handle, handed to the component as OwnerWindow.
+    virtual toolkit::WindowHandle windowHandle() = 0;
+    // m_cHookDlg: the window's long-lived hooked dialog object.
+    virtual dialogs::DialogRef hookDialog() = 0;
+    virtual dialogs::DialogFactory &dialogFactory() = 0;
+    virtual toolkit::MessageService &messages() = 0;
+    virtual toolkit::PrinterObject &printer() = 0;
+
+    // The window's two display procedures.
+    virtual void ShowColorNumber() = 0;
+    virtual void DrawFontSample() = 0;
+};
+
+} // namespace pages

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "dialogs/commondialog.h"
+
+#include <QStringList>
+
+namespace quillet {
+
+// The component's dialog object: the Windows common-dialog contract over Qt's dialogs.
+class CommonDialog : public dialogs::cCommonDialog {
+public:
+    CommonDialog() = default;
+
+    dialogs::ColorRef CustomColor(int16_t index) const override;
+    void setCustomColor(int16_t index, dialogs::ColorRef color) override;
+
+    void ShowOpenDialog() override;
+    void ShowSaveDialog() override;
+    void ShowColorDialog() override;
+    void ShowFontDialog() override;
+    void ShowPrintDialog() override;
+    void ShowHelp() override;
+
+    void SplitMultiSelection(QString &directory, toolkit::StringArray &names, int32_t &count) override;
+    void CentreDialog(dialogs::WindowHandle hDlg, const dialogs::CentreTarget &target) override;
+
+    // The full paths the last open dialog returned, in the user's order.
+    const QStringList &selectedFiles() const { return m_selectedFiles; }
+    void setSelectedFiles(const QStringList &paths) { m_selectedFiles = paths; }
+
+private:
+    QStringList m_selectedFiles;
+};
+
+} // namespace quillet

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "toolkit/colorref.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quillet {
+
+// The sixteen custom colours of the colour dialog: one table for the whole component,
+// shared by every dialog object and outliving them. It starts at the defaults in every
+// run; nothing is kept in a settings file.
+class CustomColorTable {
+public:
+    static CustomColorTable &instance();
+
+    // An index outside 0 to 15 raises CustomColorIndex.
+    toolkit::ColorRef at(int16_t index) const;
+    void set(int16_t index, toolkit::ColorRef color);
+    void reset();
+
+    static constexpr toolkit::ColorRef DefaultColor = 0x00FFFFFF; // white, as the Windows dialog starts
+
+private:
+    CustomColorTable();
+    std::array<toolkit::ColorRef, 16> m_colors;
+};
+
+} // namespace quillet

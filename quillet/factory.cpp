@@ -1,0 +1,18 @@
+#include "quillet/commondialog.h"
+#include "quillet/functions.h"
+
+namespace quillet {
+
+dialogs::DialogRef Factory::createDialog()
+{
+    return std::make_shared<CommonDialog>();
+}
+
+dialogs::DialogFunctions &Factory::functions()
+{
+    if (!m_functions)
+        m_functions = std::make_unique<Functions>();
+    return *m_functions;
+}
+
+} // namespace quillet

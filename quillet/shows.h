@@ -1,0 +1,20 @@
+#pragma once
+
+// The dialogs behind CommonDialog's Show methods, one file each.
+
+#include "dialogs/commondialog.h"
+
+namespace quillet {
+
+class CommonDialog;
+
+void showOpenDialog(CommonDialog &dialog);
+void showSaveDialog(CommonDialog &dialog);
+void splitMultiSelection(const CommonDialog &dialog, QString &directory, toolkit::StringArray &names, int32_t &count);
+void showColorDialog(CommonDialog &dialog);
+void showFontDialog(CommonDialog &dialog);
+void showPrintDialog(CommonDialog &dialog);
+void showHelp(CommonDialog &dialog);
+void centreDialog(dialogs::WindowHandle hDlg, const dialogs::CentreTarget &target);
+
+} // namespace quillet

@@ -1,0 +1,1 @@
+#include "quillet/testing/dialogdriver.h"

@@ -1,0 +1,39 @@
+#include "toolkit/errors.h"
+
+namespace toolkit {
+
+QString errorDescription(int32_t number)
+{
+    switch (number) {
+    case err::Overflow: return QStringLiteral("Overflow");
+    case err::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
+    case err::TypeMismatch: return QStringLiteral("Type mismatch");
+    case err::BadFileName: return QStringLiteral("Bad file name or number");
+    case err::FileNotFound: return QStringLiteral("File not found");
+    case err::DeviceIo: return QStringLiteral("Device I/O error");
+    case err::DiskFull: return QStringLiteral("Disk full");
+    case err::PermissionDenied: return QStringLiteral("Permission denied");
+    case err::PathFileAccess: return QStringLiteral("Path/File access error");
+    case err::PathNotFound: return QStringLiteral("Path not found");
+    case err::FileTooLarge: return QStringLiteral("File too large (2 GiB or more)");
+    case err::Cancelled: return QStringLiteral("The dialog was cancelled");
+    case err::FontSizeRange:
+        return QStringLiteral("The smallest font size is larger than the largest font size");
+    case err::CustomColorIndex:
+        return QStringLiteral("Custom colour index out of range: it must lie from 0 to 15");
+    case err::UnknownWindowHandle: return QStringLiteral("No window has this handle");
+    case err::NotAvailable: return QStringLiteral("This dialog is not available");
+    case err::BadArgument: return QStringLiteral("Invalid argument");
+    }
+    return QStringLiteral("Error %1").arg(number);
+}
+
+NumberedError::NumberedError(int32_t number, QString description)
+    : m_number(number), m_description(std::move(description)),
+      m_what(QStringLiteral("%1: %2").arg(number).arg(m_description).toStdString())
+{
+}
+
+NumberedError::NumberedError(int32_t number) : NumberedError(number, errorDescription(number)) {}
+
+} // namespace toolkit

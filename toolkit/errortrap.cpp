@@ -1,0 +1,20 @@
+#include "toolkit/errortrap.h"
+
+#include "toolkit/errors.h"
+#include "toolkit/messages.h"
+
+namespace toolkit {
+
+void runTrapped(MessageService &messages, const QString &prefix, const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const NumberedError &e) {
+        if (e.number() != err::Cancelled)
+            messages.showMessage(prefix + e.description());
+    } catch (const std::exception &e) {
+        messages.showMessage(prefix + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace toolkit

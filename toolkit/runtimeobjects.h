@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QRect>
+
+#include <memory>
+
+class QPrinter;
+
+namespace toolkit {
+
+// The runtime's printer object: the program's current printer. The QPrinter behind it
+// is made on first use, since asking the print system can be slow.
+class PrinterObject {
+public:
+    static PrinterObject &instance();
+    ~PrinterObject();
+
+    QPrinter &printer();
+    bool isCreated() const { return m_printer != nullptr; }
+
+private:
+    PrinterObject() = default;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+// The runtime's screen object: the whole display.
+class ScreenObject {
+public:
+    static ScreenObject &instance();
+
+    QRect geometry() const;
+    // The part of the display that windows may use (without panels and docks).
+    QRect availableGeometry() const;
+
+private:
+    ScreenObject() = default;
+};
+
+} // namespace toolkit
