@@ -1,3 +1,35 @@
 #pragma once
 
-// Answers the next modal dialog from a zero-timer: choose a file, cancel, press OK.
+// Answers the component's modal dialogs from inside their exec(), for tests and for
+// programs that script the component. Each call answers the next modal dialog that
+// appears; queue answers before the call that shows the dialog.
+
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+
+namespace quillet::testing {
+
+// Calls answer with the next modal widget that comes up and is not yet answered,
+// polling from a zero-timer for at most timeoutMs. With a nested modal (a message box
+// over a dialog) the topmost one is the next.
+void whenModalAppears(std::function<void(QWidget *modal)> answer, int timeoutMs = 20000);
+
+// The same, for a dialog of type T: the answer is skipped when the next modal is another kind.
+template <class T>
+void whenDialogAppears(std::function<void(T *dialog)> answer, int timeoutMs = 20000)
+{
+    whenModalAppears(
+        [answer = std::move(answer)](QWidget *modal) {
+            if (auto *dialog = qobject_cast<T *>(modal))
+                answer(dialog);
+        },
+        timeoutMs);
+}
+
+// Presses OK (accept) or Cancel (reject) on the next modal dialog.
+void acceptNextDialog();
+void rejectNextDialog();
+
+} // namespace quillet::testing

@@ -1,0 +1,96 @@
+#pragma once
+
+// What every dialog of the component shares: the owner window, the cancel rule, and
+// the hook events of a hooked dialog.
+
+#include "quillet/commondialog.h"
+
+#include <QDialog>
+#include <QShowEvent>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace quillet {
+
+// The widget behind an OwnerWindow handle; nullptr for 0 or a handle that names no window,
+// which gives an application-modal dialog with no parent.
+QWidget *ownerWidget(dialogs::WindowHandle owner);
+
+// Makes the dialog modal to its parent when it has one, to the application otherwise.
+void applyModality(QDialog &dialog);
+
+// After a cancel: raises 20001 when RaiseOnCancel is true, returns otherwise.
+void finishCancelled(const CommonDialog &dialog);
+
+// The events of a hooked dialog, raised on the GUI thread from inside exec():
+// InitDIalog once before the first paint, DialogOK when the user confirms (a refusal keeps
+// the dialog open with the user's choice intact), DialogClose once however it closes.
+// An error raised by an event handler must not cross Qt's event loop: it is kept, the
+// dialog is closed, and exec() rethrows it once the loop has returned.
+template <class Base>
+class HookedDialog : public Base {
+public:
+    template <class... Args>
+    explicit HookedDialog(CommonDialog &events, Args &&...args) : Base(std::forward<Args>(args)...), m_events(events)
+    {
+    }
+
+    dialogs::WindowHandle handle() { return toolkit::HandleTable::instance().handleOf(this); }
+    CommonDialog &events() { return m_events; }
+
+    int exec() override
+    {
+        const int result = Base::exec();
+        if (m_pending)
+            std::rethrow_exception(std::exchange(m_pending, nullptr));
+        return result;
+    }
+
+    // Runs an event handler; an error it raises is kept for exec() and closes the dialog.
+    void guarded(const std::function<void()> &raise)
+    {
+        if (m_pending)
+            return;
+        try {
+            raise();
+        } catch (...) {
+            m_pending = std::current_exception();
+            Base::done(QDialog::Rejected);
+        }
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        if (!m_initialised) {
+            m_initialised = true;
+            guarded([this] { m_events.raiseInitDialog(handle()); });
+        }
+        Base::showEvent(event);
+    }
+
+    void done(int result) override
+    {
+        if (result == QDialog::Accepted && !m_pending) {
+            bool refused = false;
+            guarded([this, &refused] { refused = m_events.raiseDialogOK(); });
+            if (refused || m_pending)
+                return;
+        }
+        Base::done(result);
+        if (!m_closed) {
+            m_closed = true;
+            guarded([this] { m_events.raiseDialogClose(); });
+        }
+    }
+
+private:
+    CommonDialog &m_events;
+    std::exception_ptr m_pending;
+    bool m_initialised = false;
+    bool m_closed = false;
+};
+
+} // namespace quillet
