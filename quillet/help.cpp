@@ -1,11 +1,53 @@
 #include "quillet/commondialog.h"
+#include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
 
 namespace quillet {
 
-void showHelp(CommonDialog &)
+namespace {
+
+// The WinHelp commands the component answers.
+constexpr int32_t HelpQuit = 2;
+constexpr int32_t HelpContents = 3;
+constexpr int32_t HelpFinder = 11;
+
+// Help tells the user itself what went wrong, as WinHelp did: the caller hears nothing.
+void tellUser(const CommonDialog &dialog, const QString &text)
 {
-    throw toolkit::NumberedError(toolkit::err::NotAvailable, QStringLiteral("Help is not available yet"));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillet Help"), text, QMessageBox::Ok,
+                    ownerWidget(dialog.OwnerWindow()));
+    applyModality(box);
+    box.exec();
+}
+
+} // namespace
+
+// A help file opens in the desktop's viewer for its type. The name is looked up as it
+// stands, relative to the working directory when it is not absolute, so a Windows path
+// is found only where a file of exactly that name exists.
+void showHelp(CommonDialog &dialog)
+{
+    const int32_t command = dialog.HelpCommand();
+    if (command == HelpQuit)
+        return;
+    if (command != HelpFinder && command != HelpContents)
+        throw toolkit::NumberedError(toolkit::err::NotAvailable,
+                                     QStringLiteral("Help command %1 is not available").arg(command));
+    const QString name = dialog.HelpFile();
+    if (name.isEmpty())
+        throw toolkit::NumberedError(toolkit::err::BadFileName, QStringLiteral("No help file was named"));
+    const QFileInfo file(name);
+    if (!file.isFile()) {
+        tellUser(dialog, QStringLiteral("Cannot find the help file %1.").arg(name));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+        tellUser(dialog, QStringLiteral("No program on this desktop can show the help file %1.").arg(name));
 }
 
 } // namespace quillet

@@ -14,6 +14,8 @@ void runTrapped(MessageService &messages, const QString &prefix, const std::func
             messages.showMessage(prefix + e.description());
     } catch (const std::exception &e) {
         messages.showMessage(prefix + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        messages.showMessage(prefix + QStringLiteral("Unknown error"));
     }
 }
 

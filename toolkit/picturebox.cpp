@@ -45,8 +45,10 @@ void PictureBox::setForeColor(ColorRef color)
 void PictureBox::clear()
 {
     m_position = QPoint(0, 0);
-    if (!m_image.isNull())
+    if (m_autoRedraw) {
+        resetImage();
         m_image.fill(toQColor(m_backColor, palette()));
+    }
     update();
 }
 
@@ -54,7 +56,8 @@ void PictureBox::printLine(const QString &text)
 {
     const QFont f = m_font->font();
     const QFontMetrics metrics(f);
-    if (!m_image.isNull()) {
+    if (m_autoRedraw) {
+        resetImage();
         QPainter painter(&m_image);
         painter.setFont(f);
         painter.setPen(toQColor(m_foreColor, palette()));
@@ -72,6 +75,8 @@ void PictureBox::refresh()
 void PictureBox::paintEvent(QPaintEvent *event)
 {
     {
+        if (m_autoRedraw)
+            resetImage();
         QPainter painter(this);
         const QRect inside = contentsRect();
         if (m_image.isNull())
@@ -89,12 +94,16 @@ void PictureBox::resizeEvent(QResizeEvent *event)
         resetImage();
 }
 
+// A hidden box gets its resize event only when it is first shown, so the image follows
+// the box's current size whenever it is drawn into, not only on resize events.
 void PictureBox::resetImage()
 {
-    const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
-    if (m_image.size() == size)
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = (QSizeF(contentsRect().size().expandedTo(QSize(1, 1))) * ratio).toSize();
+    if (m_image.size() == size && qFuzzyCompare(m_image.devicePixelRatio(), ratio))
         return;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(toQColor(m_backColor, palette()));
     if (!m_image.isNull()) {
         QPainter painter(&image);

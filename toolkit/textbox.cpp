@@ -9,11 +9,13 @@ TextBox::TextBox(QWidget *parent) : QLineEdit(parent) {}
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
     const QString typed = event->text();
-    if (!m_keyPress || typed.size() != 1) {
+    if (!m_keyPress || typed.isEmpty()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    int16_t keyAscii = static_cast<int16_t>(typed.at(0).unicode());
+    // A character outside the 16-bit range arrives as "?", as the classic runtime hands it
+    // over, so that a filter still sees (and can discard) it.
+    int16_t keyAscii = static_cast<int16_t>(typed.size() == 1 ? typed.at(0).unicode() : u'?');
     m_keyPress(keyAscii);
     if (keyAscii == 0) {
         event->accept();

@@ -1,0 +1,351 @@
+#include "app/ftest.h"
+
+#include "app/layout.h"
+#include "toolkit/commandbutton.h"
+#include "toolkit/errors.h"
+#include "toolkit/errortrap.h"
+#include "toolkit/messages.h"
+#include "toolkit/picturebox.h"
+#include "toolkit/runtimeobjects.h"
+#include "toolkit/tabstrip.h"
+#include "toolkit/textbox.h"
+#include "toolkit/twips.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+// WinHelp's command that opens a help file's Help Topics window.
+constexpr int32_t HelpFinder = 11;
+
+// The close request came from the window's own close box.
+constexpr int UnloadFromControlMenu = 0;
+
+QRect twipsRect(const ControlSpec &spec)
+{
+    return toolkit::twipsToPixels(spec.left, spec.top, spec.width, spec.height);
+}
+
+QWidget *createControl(const ControlSpec &spec, QWidget *parent)
+{
+    const QString caption = QString::fromUtf8(spec.caption);
+    switch (spec.kind) {
+    case ControlKind::TabStrip:
+        return new toolkit::TabStrip(parent);
+    case ControlKind::PictureBox:
+        return new toolkit::PictureBox(parent);
+    case ControlKind::OptionButton:
+        return new QRadioButton(caption, parent);
+    case ControlKind::CommandButton:
+        return new toolkit::CommandButton(caption, parent);
+    case ControlKind::Label: {
+        auto *label = new QLabel(caption, parent);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(true);
+        return label;
+    }
+    case ControlKind::TextBox: {
+        auto *box = new toolkit::TextBox(parent);
+        box->setText(caption);
+        return box;
+    }
+    case ControlKind::MultiLineTextBox: {
+        auto *box = new toolkit::MultiLineTextBox(parent);
+        box->setText(caption);
+        return box;
+    }
+    }
+    return nullptr;
+}
+
+// Options that need the control's final size come after setGeometry: the persistent
+// image takes the box's size.
+void applyOptions(const ControlSpec &spec, QWidget *control)
+{
+    if (auto *box = qobject_cast<toolkit::PictureBox *>(control)) {
+        if (spec.options & NoBorder)
+            box->setBorder(false);
+        if (spec.options & AutoRedraw)
+            box->setAutoRedraw(true);
+    }
+    if (auto *option = qobject_cast<QRadioButton *>(control))
+        option->setChecked(spec.options & Selected);
+}
+
+// The widget that takes the keyboard focus for a control, or nullptr for one that never does.
+QWidget *focusTaker(QWidget *control)
+{
+    QWidget *taker = control->focusProxy() ? control->focusProxy() : control;
+    return (taker->focusPolicy() & Qt::TabFocus) ? taker : nullptr;
+}
+
+} // namespace
+
+fTest::fTest(dialogs::DialogFactory &factory, toolkit::MessageService &messages, QWidget *parent)
+    : QWidget(parent), m_factory(factory), m_messages(messages)
+{
+    setObjectName(QStringLiteral("fTest"));
+    setWindowTitle(QStringLiteral("Velmora Quillet Tester"));
+    QIcon icon(QStringLiteral(":/icons/ftest.png"));
+    icon.addFile(QStringLiteral(":/icons/ftest.svg"));
+    setWindowIcon(icon);
+    setGeometry(toolkit::twipsToPixels(ClientLeft, ClientTop, ClientWidth, ClientHeight));
+    // Every control inherits the toolkit's face; the layout sets no font of its own.
+    setFont(toolkit::defaultFont());
+
+    createControls();
+    setFocusOrder();
+    m_filePage.emplace(*this, pages::FilePageControls{find<toolkit::TextBox>(QStringLiteral("txtFileName")),
+                                                      find<toolkit::TextBox>(QStringLiteral("txtFilter")),
+                                                      find<toolkit::MultiLineTextBox>(QStringLiteral("txtContents"))});
+    m_colourPage.emplace(*this, pages::ColourPageControls{picColor, find<toolkit::MultiLineTextBox>(QStringLiteral("txtINIFile"))});
+    m_fontPage.emplace(*this, pages::FontPageControls{picFontSample, find<toolkit::TextBox>(QStringLiteral("txtFontMin")),
+                                                      find<toolkit::TextBox>(QStringLiteral("txtFontMax"))});
+    m_printPage.emplace(*this);
+    connectHandlers();
+
+    // The load event comes before the window is first shown.
+    guarded([this] { Form_Load(); });
+}
+
+fTest::~fTest()
+{
+    releaseHookDialog();
+}
+
+QWidget *fTest::control(const QString &name) const
+{
+    return m_controls.value(name);
+}
+
+template <class T>
+T *fTest::find(const QString &name) const
+{
+    T *found = qobject_cast<T *>(control(name));
+    Q_ASSERT_X(found, "fTest", "a control of the layout table is missing or of another kind");
+    return found;
+}
+
+void fTest::createControls()
+{
+    for (const ControlSpec &spec : controlTable()) {
+        QWidget *parent = *spec.parent ? control(QString::fromUtf8(spec.parent)) : this;
+        Q_ASSERT_X(parent, "fTest", "a parent must come before its children in the layout table");
+        QWidget *widget = createControl(spec, parent);
+        widget->setObjectName(QString::fromUtf8(spec.name));
+        widget->setGeometry(twipsRect(spec));
+        applyOptions(spec, widget);
+        m_controls.insert(widget->objectName(), widget);
+    }
+
+    tabContents = find<toolkit::TabStrip>(QStringLiteral("tabContents"));
+    for (const TabSpec &tab : tabTable())
+        tabContents->addTab(QString::fromUtf8(tab.caption), QString::fromUtf8(tab.description));
+    for (size_t i = 0; i < picTab.size(); ++i)
+        picTab[i] = find<toolkit::PictureBox>(arrayName("picTab", int(i)));
+    for (size_t i = 0; i < optType.size(); ++i)
+        optType[i] = find<QRadioButton>(arrayName("optType", int(i)));
+    picColor = find<toolkit::PictureBox>(QStringLiteral("picColor"));
+    txtColorNo = find<toolkit::TextBox>(QStringLiteral("txtColorNo"));
+    picFontSample = find<toolkit::PictureBox>(QStringLiteral("picFontSample"));
+}
+
+void fTest::setFocusOrder()
+{
+    std::vector<const ControlSpec *> byTabOrder;
+    for (const ControlSpec &spec : controlTable())
+        byTabOrder.push_back(&spec);
+    std::sort(byTabOrder.begin(), byTabOrder.end(),
+              [](const ControlSpec *a, const ControlSpec *b) { return a->tabOrder < b->tabOrder; });
+    QWidget *previous = nullptr;
+    for (const ControlSpec *spec : byTabOrder) {
+        QWidget *taker = focusTaker(control(QString::fromUtf8(spec->name)));
+        if (!taker)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, taker);
+        previous = taker;
+    }
+}
+
+void fTest::onClick(const char *button, std::function<void()> handler)
+{
+    connect(find<QAbstractButton>(QString::fromUtf8(button)), &QAbstractButton::clicked, this,
+            [this, handler = std::move(handler)] { guarded(handler); });
+}
+
+void fTest::connectHandlers()
+{
+    connect(tabContents, &toolkit::TabStrip::clicked, this, [this] { guarded([this] { tabContents_Click(); }); });
+    onClick("cmdHelp", [this] { cmdHelp_Click(); });
+
+    onClick("cmdGlobal", [this] { m_filePage->cmdGlobal_Click(); });
+    onClick("cmdClassOpen", [this] { m_filePage->cmdClassOpen_Click(); });
+    onClick("cmdClassSave", [this] { m_filePage->cmdClassSave_Click(); });
+    onClick("cmdMultiOpen", [this] { m_filePage->cmdMultiOpen_Click(); });
+    onClick("cmdHookOpen", [this] { m_filePage->cmdHookOpen_Click(); });
+
+    onClick("cmdColor", [this] { m_colourPage->cmdColor_Click(); });
+    onClick("cmdColorHook", [this] { m_colourPage->cmdColorHook_Click(); });
+    onClick("cmdSave", [this] { m_colourPage->cmdSave_Click(); });
+    onClick("cmdLoadColours", [this] { m_colourPage->cmdLoadColours_Click(); });
+
+    onClick("cmdFont", [this] { m_fontPage->cmdFont_Click(); });
+    onClick("cmdFontHooked", [this] { m_fontPage->cmdFontHooked_Click(); });
+    find<toolkit::TextBox>(QStringLiteral("txtFontMin"))->setKeyPress([this](int16_t &KeyAscii) {
+        guarded([this, &KeyAscii] { m_fontPage->txtFontMin_KeyPress(KeyAscii); });
+    });
+    find<toolkit::TextBox>(QStringLiteral("txtFontMax"))->setKeyPress([this](int16_t &KeyAscii) {
+        guarded([this, &KeyAscii] { m_fontPage->txtFontMax_KeyPress(KeyAscii); });
+    });
+
+    onClick("cmdPrint", [this] { m_printPage->cmdPrint_Click(); });
+    onClick("cmdPrintSetup", [this] { m_printPage->cmdPrintSetup_Click(); });
+    onClick("cmdPageSetup", [this] { m_printPage->cmdPageSetup_Click(); });
+    onClick("cmdPrintHook", [this] { m_printPage->cmdPrintHook_Click(); });
+    onClick("cmdHookSetup", [this] { m_printPage->cmdHookSetup_Click(); });
+}
+
+void fTest::guarded(const std::function<void()> &handler)
+{
+    toolkit::runTrapped(m_messages, toolkit::errorPrefix(), handler);
+}
+
+toolkit::PictureBox *fTest::page(int index) const
+{
+    if (index < 0 || size_t(index) >= picTab.size())
+        throw toolkit::NumberedError(toolkit::err::SubscriptOutOfRange);
+    return picTab[size_t(index)];
+}
+
+void fTest::Form_Load()
+{
+    m_cHookDlg = m_factory.createDialog();
+    m_cHookDlg->subscribe(this);
+
+    const int last = tabContents->count() - 1;
+    for (int i = 1; i <= last; ++i) {
+        page(i)->raise();
+        page(i)->setGeometry(page(0)->geometry());
+    }
+
+    tabContents_Click();
+    m_sSampleText = QStringLiteral("The Force is Strong");
+    DrawFontSample();
+    ShowColorNumber();
+}
+
+void fTest::tabContents_Click()
+{
+    const int sel = tabContents->selectedIndex() - 1;
+    // The new page comes up before the others go, so the strip is never left empty.
+    page(sel)->setVisible(true);
+    for (int i = 0; i < tabContents->count(); ++i)
+        page(i)->setVisible(i == sel);
+}
+
+void fTest::Form_QueryUnload(int &, int)
+{
+    releaseHookDialog();
+}
+
+void fTest::closeEvent(QCloseEvent *event)
+{
+    int Cancel = 0;
+    guarded([this, &Cancel] { Form_QueryUnload(Cancel, UnloadFromControlMenu); });
+    if (Cancel != 0)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void fTest::releaseHookDialog()
+{
+    if (!m_cHookDlg)
+        return;
+    m_cHookDlg->unsubscribe(this);
+    m_cHookDlg.reset();
+}
+
+void fTest::cmdHelp_Click()
+{
+    const dialogs::DialogRef cDlg = m_factory.createDialog();
+    cDlg->setHelpCommand(HelpFinder);
+    cDlg->setHelpFile(QStringLiteral("C:\\WINNT\\HELP\\WORDPAD.HLP"));
+    cDlg->ShowHelp();
+}
+
+void fTest::m_cHookDlg_DialogClose() {}
+
+void fTest::m_cHookDlg_DialogOK(bool &bCancel)
+{
+    if (!m_messages.askYesNo(QStringLiteral("Are you sure you want to choose this file?")))
+        bCancel = true;
+}
+
+void fTest::m_cHookDlg_FileChange(toolkit::WindowHandle) {}
+
+void fTest::m_cHookDlg_FolderChange(toolkit::WindowHandle) {}
+
+void fTest::m_cHookDlg_InitDIalog(toolkit::WindowHandle hDlg)
+{
+    // The component takes the target by reference, so it gets a variable of our own.
+    dialogs::CentreTarget target;
+    if (optType[0]->isChecked())
+        target = static_cast<QWidget *>(this);
+    else
+        target = &toolkit::ScreenObject::instance();
+    m_cHookDlg->CentreDialog(hDlg, target);
+}
+
+void fTest::m_cHookDlg_TypeChange(toolkit::WindowHandle) {}
+
+toolkit::WindowHandle fTest::windowHandle()
+{
+    return toolkit::HandleTable::instance().handleOf(this);
+}
+
+dialogs::DialogRef fTest::hookDialog()
+{
+    return m_cHookDlg;
+}
+
+dialogs::DialogFactory &fTest::dialogFactory()
+{
+    return m_factory;
+}
+
+toolkit::MessageService &fTest::messages()
+{
+    return m_messages;
+}
+
+toolkit::PrinterObject &fTest::printer()
+{
+    return toolkit::PrinterObject::instance();
+}
+
+void fTest::ShowColorNumber()
+{
+    const auto value = uint32_t(picColor->backColor());
+    const QString digits = QString::number(value, 16).toUpper().rightJustified(6, QLatin1Char('0'));
+    txtColorNo->setText(QStringLiteral("&H") + digits);
+}
+
+void fTest::DrawFontSample()
+{
+    picFontSample->clear();
+    picFontSample->printLine(m_sSampleText);
+    picFontSample->refresh();
+}
+
+} // namespace app

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "dialogs/dialogfunctions.h"
+#include "pages/colour/colourpage.h"
+#include "pages/file/filepage.h"
+#include "pages/font/fontpage.h"
+#include "pages/pagecontext.h"
+#include "pages/print/printpage.h"
+
+#include <QHash>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QAbstractButton;
+class QCloseEvent;
+class QRadioButton;
+class QPushButton;
+
+namespace toolkit {
+class MessageService;
+class PictureBox;
+class TabStrip;
+class TextBox;
+} // namespace toolkit
+
+namespace app {
+
+// The tester's one window: four tab pages whose buttons call the dialog component, and
+// the long-lived hooked dialog object whose events it handles.
+class fTest : public QWidget, public pages::PageContext, private dialogs::DialogEvents {
+    Q_OBJECT
+public:
+    // The factory and the message service must outlive the window.
+    fTest(dialogs::DialogFactory &factory, toolkit::MessageService &messages, QWidget *parent = nullptr);
+    ~fTest() override;
+
+    // The control of the layout table with this name ("cmdHelp", "picTab(2)"), or nullptr.
+    QWidget *control(const QString &name) const;
+
+    // Window handlers.
+    void Form_Load();
+    void tabContents_Click();
+    void Form_QueryUnload(int &Cancel, int UnloadMode);
+    void cmdHelp_Click();
+
+    // Handlers of m_cHookDlg's events.
+    void m_cHookDlg_DialogClose();
+    void m_cHookDlg_DialogOK(bool &bCancel);
+    void m_cHookDlg_FileChange(toolkit::WindowHandle hDlg);
+    void m_cHookDlg_FolderChange(toolkit::WindowHandle hDlg);
+    void m_cHookDlg_InitDIalog(toolkit::WindowHandle hDlg);
+    void m_cHookDlg_TypeChange(toolkit::WindowHandle hDlg);
+
+    // pages::PageContext
+    toolkit::WindowHandle windowHandle() override;
+    dialogs::DialogRef hookDialog() override;
+    dialogs::DialogFactory &dialogFactory() override;
+    toolkit::MessageService &messages() override;
+    toolkit::PrinterObject &printer() override;
+    void ShowColorNumber() override;
+    void DrawFontSample() override;
+
+    // Runs one handler so that no error escapes into Qt's event loop: a cancelled dialog
+    // ends it silently, any other error shows "Error: " and its description.
+    void guarded(const std::function<void()> &handler);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    // dialogs::DialogEvents, handed on to the m_cHookDlg_ handlers.
+    void DialogClose() override { m_cHookDlg_DialogClose(); }
+    void DialogOK(bool &bCancel) override { m_cHookDlg_DialogOK(bCancel); }
+    void FileChange(toolkit::WindowHandle hDlg) override { m_cHookDlg_FileChange(hDlg); }
+    void FolderChange(toolkit::WindowHandle hDlg) override { m_cHookDlg_FolderChange(hDlg); }
+    void InitDIalog(toolkit::WindowHandle hDlg) override { m_cHookDlg_InitDIalog(hDlg); }
+    void TypeChange(toolkit::WindowHandle hDlg) override { m_cHookDlg_TypeChange(hDlg); }
+
+    void createControls();
+    void setFocusOrder();
+    void connectHandlers();
+    void onClick(const char *button, std::function<void()> handler);
+    void releaseHookDialog();
+    // picTab(index); an index that names no page raises SubscriptOutOfRange.
+    toolkit::PictureBox *page(int index) const;
+    template <class T>
+    T *find(const QString &name) const;
+
+    dialogs::DialogFactory &m_factory;
+    toolkit::MessageService &m_messages;
+
+    // Lives from Form_Load to Form_QueryUnload; the hooked commands share it.
+    dialogs::DialogRef m_cHookDlg;
+    QString m_sSampleText;
+
+    QHash<QString, QWidget *> m_controls;
+    toolkit::TabStrip *tabContents = nullptr;
+    std::array<toolkit::PictureBox *, 4> picTab{};
+    std::array<QRadioButton *, 2> optType{};
+    toolkit::PictureBox *picColor = nullptr;
+    toolkit::TextBox *txtColorNo = nullptr;
+    toolkit::PictureBox *picFontSample = nullptr;
+
+    std::optional<pages::FilePage> m_filePage;
+    std::optional<pages::ColourPage> m_colourPage;
+    std::optional<pages::FontPage> m_fontPage;
+    std::optional<pages::PrintPage> m_printPage;
+};
+
+} // namespace app

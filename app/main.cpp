@@ -1,0 +1,53 @@
+#include "app/ftest.h"
+#include "quillet/functions.h"
+#include "toolkit/messages.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char *RunWithoutDisplay =
+    "velmora-quillet-tester: no display to open the window on; run it with QT_QPA_PLATFORM=offscreen "
+    "or under Xvfb (xvfb-run bash scripts/start.sh)\n";
+
+bool displayNamed()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// A display that is named but cannot be reached makes Qt give up with a fatal message
+// and abort; say the one useful thing instead and leave quietly.
+void reportUnreachableDisplay(QtMsgType type, const QMessageLogContext &, const QString &)
+{
+    // Qt's own warnings while it looks for the display would only repeat the same news.
+    if (type == QtFatalMsg) {
+        std::fputs(RunWithoutDisplay, stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!displayNamed()) {
+        std::fputs(RunWithoutDisplay, stderr);
+        return EXIT_FAILURE;
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(reportUnreachableDisplay);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(previous);
+    QApplication::setApplicationName(toolkit::applicationTitle());
+
+    // The one place that knows which component the tester drives.
+    quillet::Factory component;
+    toolkit::QtMessageService messages;
+    app::fTest window(component, messages);
+    messages.setParent(&window);
+    window.show();
+    return application.exec();
+}

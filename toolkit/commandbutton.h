@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace toolkit {
+
+// A command button whose caption wraps onto further lines when it is wider than the
+// button, as the classic buttons did: the layout gives long captions tall buttons.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit CommandButton(const QString &caption, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The face the layout's twips were measured for: the application's family at 8 points.
+QFont defaultFont();
+
+} // namespace toolkit
