@@ -13,8 +13,11 @@ constexpr const char *RunWithoutDisplay =
     "velmora-quillet-tester: no display to open the window on; run it with QT_QPA_PLATFORM=offscreen "
     "or under Xvfb (xvfb-run bash scripts/start.sh)\n";
 
-bool displayNamed()
+bool displayNamed(int argc, char **argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return true;
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
@@ -34,7 +37,7 @@ void reportUnreachableDisplay(QtMsgType type, const QMessageLogContext &, const 
 
 int main(int argc, char **argv)
 {
-    if (!displayNamed()) {
+    if (!displayNamed(argc, argv)) {
         std::fputs(RunWithoutDisplay, stderr);
         return EXIT_FAILURE;
     }
