@@ -30,15 +30,15 @@ constexpr int32_t HelpFinder = 11;
 // The close request came from the window's own close box.
 constexpr int UnloadFromControlMenu = 0;
 
-QRect twipsRect(const ControlSpec &spec)
+QRect twipsRect(const ControlEntry &entry)
 {
-    return toolkit::twipsToPixels(spec.left, spec.top, spec.width, spec.height);
+    return toolkit::twipsToPixels(entry.left, entry.top, entry.width, entry.height);
 }
 
-QWidget *createControl(const ControlSpec &spec, QWidget *parent)
+QWidget *createControl(const ControlEntry &entry, QWidget *parent)
 {
-    const QString caption = QString::fromUtf8(spec.caption);
-    switch (spec.kind) {
+    const QString caption = QString::fromUtf8(entry.caption);
+    switch (entry.kind) {
     case ControlKind::TabStrip:
         return new toolkit::TabStrip(parent);
     case ControlKind::PictureBox:
@@ -69,16 +69,16 @@ QWidget *createControl(const ControlSpec &spec, QWidget *parent)
 
 // Options that need the control's final size come after setGeometry: the persistent
 // image takes the box's size.
-void applyOptions(const ControlSpec &spec, QWidget *control)
+void applyOptions(const ControlEntry &entry, QWidget *control)
 {
     if (auto *box = qobject_cast<toolkit::PictureBox *>(control)) {
-        if (spec.options & NoBorder)
+        if (entry.options & NoBorder)
             box->setBorder(false);
-        if (spec.options & AutoRedraw)
+        if (entry.options & AutoRedraw)
             box->setAutoRedraw(true);
     }
     if (auto *option = qobject_cast<QRadioButton *>(control))
-        option->setChecked(spec.options & Selected);
+        option->setChecked(entry.options & Selected);
 }
 
 // The widget that takes the keyboard focus for a control, or nullptr for one that never does.
@@ -137,18 +137,18 @@ T *fTest::find(const QString &name) const
 
 void fTest::createControls()
 {
-    for (const ControlSpec &spec : controlTable()) {
-        QWidget *parent = *spec.parent ? control(QString::fromUtf8(spec.parent)) : this;
+    for (const ControlEntry &entry : controlTable()) {
+        QWidget *parent = *entry.parent ? control(QString::fromUtf8(entry.parent)) : this;
         Q_ASSERT_X(parent, "fTest", "a parent must come before its children in the layout table");
-        QWidget *widget = createControl(spec, parent);
-        widget->setObjectName(QString::fromUtf8(spec.name));
-        widget->setGeometry(twipsRect(spec));
-        applyOptions(spec, widget);
+        QWidget *widget = createControl(entry, parent);
+        widget->setObjectName(QString::fromUtf8(entry.name));
+        widget->setGeometry(twipsRect(entry));
+        applyOptions(entry, widget);
         m_controls.insert(widget->objectName(), widget);
     }
 
     tabContents = find<toolkit::TabStrip>(QStringLiteral("tabContents"));
-    for (const TabSpec &tab : tabTable())
+    for (const TabEntry &tab : tabTable())
         tabContents->addTab(QString::fromUtf8(tab.caption), QString::fromUtf8(tab.description));
     for (size_t i = 0; i < picTab.size(); ++i)
         picTab[i] = find<toolkit::PictureBox>(arrayName("picTab", int(i)));
@@ -161,14 +161,14 @@ void fTest::createControls()
 
 void fTest::setFocusOrder()
 {
-    std::vector<const ControlSpec *> byTabOrder;
-    for (const ControlSpec &spec : controlTable())
-        byTabOrder.push_back(&spec);
+    std::vector<const ControlEntry *> byTabOrder;
+    for (const ControlEntry &entry : controlTable())
+        byTabOrder.push_back(&entry);
     std::sort(byTabOrder.begin(), byTabOrder.end(),
-              [](const ControlSpec *a, const ControlSpec *b) { return a->tabOrder < b->tabOrder; });
+              [](const ControlEntry *a, const ControlEntry *b) { return a->tabOrder < b->tabOrder; });
     QWidget *previous = nullptr;
-    for (const ControlSpec *spec : byTabOrder) {
-        QWidget *taker = focusTaker(control(QString::fromUtf8(spec->name)));
+    for (const ControlEntry *entry : byTabOrder) {
+        QWidget *taker = focusTaker(control(QString::fromUtf8(entry->name)));
         if (!taker)
             continue;
         if (previous)

@@ -6,7 +6,7 @@ namespace {
 
 using K = ControlKind;
 
-constexpr ControlSpec Controls[] = {
+constexpr ControlEntry Controls[] = {
     // parent       name               kind                  caption or initial text                      left  top   width height options     tab
     {"",          "tabContents",     K::TabStrip,         "",                                         0,    0,    8535, 6495, NoOption,   31},
     {"",          "picTab(0)",       K::PictureBox,       "",                                         60,   420,  8235, 5955, NoBorder,   21},
@@ -56,7 +56,7 @@ constexpr ControlSpec Controls[] = {
     {"picTab(3)", "cmdHookSetup",    K::CommandButton,    "Hooked Pa&ge Setup...",                    60,   2760, 1335, 495,  NoOption,   38},
 };
 
-constexpr TabSpec Tabs[] = {
+constexpr TabEntry Tabs[] = {
     {"File Dialog", "Demonstrates File Common Dialogs and Quick File Read/Write functions"},
     {"Colour Dialog",
      "Demonstrates the Colour Dialog,  including serialisation of custom colours via the cINIFile class."},
@@ -66,12 +66,12 @@ constexpr TabSpec Tabs[] = {
 
 } // namespace
 
-std::span<const ControlSpec> controlTable()
+std::span<const ControlEntry> controlTable()
 {
     return Controls;
 }
 
-std::span<const TabSpec> tabTable()
+std::span<const TabEntry> tabTable()
 {
     return Tabs;
 }

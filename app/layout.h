@@ -19,7 +19,7 @@ enum ControlOption : unsigned {
 // One control of the window. Places and sizes are in twips, relative to the parent;
 // the parent is empty for the window itself. Names of control-array members carry their
 // index: "picTab(0)".
-struct ControlSpec {
+struct ControlEntry {
     const char *parent;
     const char *name;
     ControlKind kind;
@@ -29,15 +29,15 @@ struct ControlSpec {
     int tabOrder; // place in the keyboard focus order, 0 first
 };
 
-struct TabSpec {
+struct TabEntry {
     const char *caption;
     const char *description;
 };
 
 // Every control of fTest, parents before their children.
-std::span<const ControlSpec> controlTable();
+std::span<const ControlEntry> controlTable();
 // The tab strip's tabs, in order; tab n shows page picTab(n - 1).
-std::span<const TabSpec> tabTable();
+std::span<const TabEntry> tabTable();
 
 // The window's client area and where it opens, in twips.
 constexpr int ClientLeft = 3375;

@@ -137,12 +137,12 @@ private slots:
 
         // The table the window is built from holds the same row, places before start-up included.
         const auto table = app::controlTable();
-        const auto spec = std::find_if(table.begin(), table.end(), [&](const app::ControlSpec &s) { return name == QLatin1String(s.name); });
-        QVERIFY(spec != table.end());
-        QCOMPARE(QRect(spec->left, spec->top, spec->width, spec->height),
+        const auto entry = std::find_if(table.begin(), table.end(), [&](const app::ControlEntry &s) { return name == QLatin1String(s.name); });
+        QVERIFY(entry != table.end());
+        QCOMPARE(QRect(entry->left, entry->top, entry->width, entry->height),
                  QRect(expected.left, expected.top, expected.width, expected.height));
-        QCOMPARE(spec->tabOrder, expected.tabOrder);
-        QCOMPARE(QString::fromUtf8(spec->caption), QString::fromUtf8(expected.caption));
+        QCOMPARE(entry->tabOrder, expected.tabOrder);
+        QCOMPARE(QString::fromUtf8(entry->caption), QString::fromUtf8(expected.caption));
     }
 
     void noControlBeyondTheLayout()
@@ -151,7 +151,7 @@ private slots:
         for (const Expected &e : Layout)
             expected << QString::fromLatin1(e.name);
         QStringList built;
-        for (const app::ControlSpec &s : app::controlTable())
+        for (const app::ControlEntry &s : app::controlTable())
             built << QString::fromLatin1(s.name);
         expected.sort();
         built.sort();
