@@ -5,7 +5,6 @@
 
 #include "toolkit/runtimeobjects.h"
 
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -69,13 +68,6 @@ void showSetupForm(QPrintDialog &dialog)
     }
 }
 
-// The dialog reads the printer's collate setting when it is made, and writes its box back on OK.
-void collate(QPrintDialog &dialog)
-{
-    if (auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("collate")))
-        box->setChecked(true);
-}
-
 struct PrintFlag {
     int32_t flag;
     void (*apply)(QPrintDialog &); // null: nothing to do here
@@ -87,8 +79,8 @@ const PrintFlag printFlags[] = {
     {0x1, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::Selection); }},  // PD_SELECTION
     {0x2, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::PageRange); }},  // PD_PAGENUMS
     {0x4, [](QPrintDialog &d) { d.setOption(QAbstractPrintDialog::PrintSelection, false); }}, // PD_NOSELECTION
-    {0x8, [](QPrintDialog &d) { d.setOption(QAbstractPrintDialog::PrintPageRange, false); }}, // PD_NOPAGENUMS
-    {0x10, collate},                                                                   // PD_COLLATE
+    // PD_NOPAGENUMS 0x8 is not honoured: Qt's dialog over CUPS always offers its own page selection.
+    {0x10, [](QPrintDialog &d) { d.printer()->setCollateCopies(true); }},                  // PD_COLLATE
     {0x80, nullptr},  // PD_NOWARNING: Qt never warns about a missing default printer
     {0x100, nullptr}, // PD_RETURNDC: the printer object is the device
     {0x200, nullptr}, // PD_RETURNIC: the same
