@@ -140,13 +140,15 @@ void TestPrintDialogs::printForms_data()
     QTest::addColumn<bool>("rangeShown");
     QTest::addColumn<bool>("copiesShown");
     QTest::addColumn<bool>("selectionShown");
-    QTest::addColumn<bool>("selectionChecked");
+    QTest::addColumn<QString>("checkedRange");
     QTest::addColumn<QString>("okText");
-    const QString print = QStringLiteral("&Print"), ok = QStringLiteral("OK");
-    QTest::newRow("print") << 0 << true << true << true << false << print;
-    QTest::newRow("print setup: no range, no copies") << 0x40 << false << false << false << false << ok;
-    QTest::newRow("selection, as the hooked font command leaves it") << 257 << true << true << true << true << print;
-    QTest::newRow("no selection") << 0x4 << true << true << false << false << print;
+    const QString print = QStringLiteral("&Print"), ok = QStringLiteral("OK"), all = QStringLiteral("printAll");
+    QTest::newRow("print") << 0 << true << true << true << all << print;
+    QTest::newRow("print setup: no range, no copies") << 0x40 << false << false << false << all << ok;
+    QTest::newRow("selection, as the hooked font command leaves it")
+        << 257 << true << true << true << QStringLiteral("printSelection") << print;
+    QTest::newRow("page numbers") << 0x2 << true << true << true << QStringLiteral("printRange") << print;
+    QTest::newRow("no selection") << 0x4 << true << true << false << all << print;
 }
 
 void TestPrintDialogs::printForms()
@@ -155,13 +157,13 @@ void TestPrintDialogs::printForms()
     QFETCH(bool, rangeShown);
     QFETCH(bool, copiesShown);
     QFETCH(bool, selectionShown);
-    QFETCH(bool, selectionChecked);
+    QFETCH(QString, checkedRange);
     QFETCH(QString, okText);
     CommonDialog dialog;
     dialog.setFlags(flags);
     struct Seen {
-        bool range, copies, selection, selectionChecked;
-        QString ok;
+        bool range, copies, selection;
+        QString checkedRange, ok;
     } seen{};
     whenDialogAppears<QPrintDialog>([&seen](QPrintDialog *printDialog) {
         auto *buttons = printDialog->findChild<QDialogButtonBox *>();
@@ -174,7 +176,11 @@ void TestPrintDialogs::printForms()
         seen.copies = printDialog->findChild<QSpinBox *>(QStringLiteral("copies"))->isVisible();
         auto *selection = printDialog->findChild<QRadioButton *>(QStringLiteral("printSelection"));
         seen.selection = selection->isVisible();
-        seen.selectionChecked = selection->isChecked();
+        for (auto *range : printDialog->findChild<QGroupBox *>(QStringLiteral("gbPrintRange"))
+                               ->findChildren<QRadioButton *>()) {
+            if (range->isChecked())
+                seen.checkedRange = range->objectName();
+        }
         seen.ok = buttons->button(QDialogButtonBox::Ok)->text();
         printDialog->reject();
     });
@@ -182,7 +188,7 @@ void TestPrintDialogs::printForms()
     QCOMPARE(seen.range, rangeShown);
     QCOMPARE(seen.copies, copiesShown);
     QCOMPARE(seen.selection, selectionShown);
-    QCOMPARE(seen.selectionChecked, selectionChecked);
+    QCOMPARE(seen.checkedRange, checkedRange);
     QCOMPARE(seen.ok, okText);
 }
 
