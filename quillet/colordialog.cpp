@@ -1,11 +1,105 @@
 #include "quillet/commondialog.h"
+#include "quillet/customcolors.h"
+#include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
+
+#include <QAbstractButton>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+
+#include <array>
 
 namespace quillet {
 
-void showColorDialog(CommonDialog &)
+namespace {
+
+using toolkit::ColorRef;
+
+// The parts of Qt's colour dialog that define a colour of one's own, as against picking
+// one of the basic or custom colours.
+void hideColourDefinition(QColorDialog &dialog)
 {
-    throw toolkit::NumberedError(toolkit::err::NotAvailable, QStringLiteral("The colour dialog is not available yet"));
+    static const char *const parts[] = {"QColorPicker", "QColorLuminancePicker", "QColorShower"};
+    for (QWidget *child : dialog.findChildren<QWidget *>()) {
+        const char *className = child->metaObject()->className();
+        for (const char *part : parts) {
+            if (qstrcmp(className, part) == 0)
+                child->hide();
+        }
+        // "Add to Custom Colors" and "Pick Screen Color": the push buttons outside the OK/Cancel box.
+        auto *button = qobject_cast<QAbstractButton *>(child);
+        if (button && !qobject_cast<QDialogButtonBox *>(button->parentWidget()))
+            button->hide();
+    }
+}
+
+struct ColorFlag {
+    int32_t flag;
+    void (*apply)(QColorDialog &); // null: nothing to do here
+};
+
+// What each CC_ flag does here; quillet/README.md lists the same.
+const ColorFlag colorFlags[] = {
+    {0x1, nullptr},                 // CC_RGBINIT: the dialog always starts at Color
+    {0x2, nullptr},                 // CC_FULLOPEN: Qt's dialog is always fully open
+    {0x4, hideColourDefinition},    // CC_PREVENTFULLOPEN: basic and custom colours only
+    {0x80, nullptr},                // CC_SOLIDCOLOR: Qt offers solid colours only (no alpha)
+    {0x100, nullptr},               // CC_ANYCOLOR: Qt's basic set is always the full one
+};
+
+void applyFlags(QColorDialog &dialog, int32_t flags)
+{
+    for (const ColorFlag &entry : colorFlags) {
+        if ((flags & entry.flag) && entry.apply)
+            entry.apply(dialog);
+    }
+}
+
+// Qt keeps the custom colours in a static store of its own; the component's table is the
+// truth, so it is copied in before the dialog and the user's changes copied back after,
+// however the dialog ends. A colour the user left alone keeps its value, even a system
+// colour reference.
+class CustomColorSession {
+public:
+    CustomColorSession()
+    {
+        for (int16_t i = 0; i < 16; ++i) {
+            m_shown[size_t(i)] = toolkit::toQColor(CustomColorTable::instance().at(i));
+            QColorDialog::setCustomColor(i, m_shown[size_t(i)]);
+        }
+    }
+    ~CustomColorSession()
+    {
+        for (int16_t i = 0; i < 16; ++i) {
+            const QColor now = QColorDialog::customColor(i);
+            if (now.rgb() != m_shown[size_t(i)].rgb())
+                CustomColorTable::instance().set(i, toolkit::fromQColor(now));
+        }
+    }
+    CustomColorSession(const CustomColorSession &) = delete;
+    CustomColorSession &operator=(const CustomColorSession &) = delete;
+
+private:
+    std::array<QColor, 16> m_shown;
+};
+
+} // namespace
+
+void showColorDialog(CommonDialog &dialog)
+{
+    HookedDialog<QColorDialog> colorDialog(dialog, toolkit::toQColor(dialog.Color()), ownerWidget(dialog.OwnerWindow()));
+    colorDialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (!dialog.Title().isEmpty())
+        colorDialog.setWindowTitle(dialog.Title());
+    applyFlags(colorDialog, dialog.Flags());
+    applyModality(colorDialog);
+
+    CustomColorSession customColors;
+    if (colorDialog.exec() != QDialog::Accepted) {
+        finishCancelled(dialog);
+        return;
+    }
+    dialog.setColor(toolkit::fromQColor(colorDialog.selectedColor()));
 }
 
 } // namespace quillet

@@ -58,6 +58,7 @@ public:
         } catch (...) {
             m_pending = std::current_exception();
             Base::done(QDialog::Rejected);
+            closeOnce();
         }
     }
 
@@ -80,13 +81,24 @@ protected:
                 return;
         }
         Base::done(result);
-        if (!m_closed) {
-            m_closed = true;
-            guarded([this] { m_events.raiseDialogClose(); });
-        }
+        closeOnce();
     }
 
 private:
+    // DialogClose runs even after another handler's error; the first error is the one kept.
+    void closeOnce()
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        try {
+            m_events.raiseDialogClose();
+        } catch (...) {
+            if (!m_pending)
+                m_pending = std::current_exception();
+        }
+    }
+
     CommonDialog &m_events;
     std::exception_ptr m_pending;
     bool m_initialised = false;

@@ -1,28 +1,239 @@
 #include "quillet/commondialog.h"
+#include "quillet/dialogsupport.h"
 #include "quillet/functions.h"
 #include "quillet/shows.h"
 
+#include "toolkit/runtimeobjects.h"
+
+#include <QDialogButtonBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <memory>
+
 namespace quillet {
 
-void showPrintDialog(CommonDialog &)
+namespace {
+
+constexpr int32_t PD_PRINTSETUP = 0x40;
+
+QPrinter &printerOf(toolkit::PrinterObject *printer)
 {
-    throw toolkit::NumberedError(toolkit::err::NotAvailable, QStringLiteral("The print dialog is not available yet"));
+    return (printer ? *printer : toolkit::PrinterObject::instance()).printer();
 }
 
-bool Functions::PageSetupDialog(dialogs::WindowHandle &, int32_t &, int32_t &, int32_t &, int32_t &, int32_t &,
-                                int32_t &, int32_t &, int32_t &, int32_t &, int32_t &, int32_t &, int32_t &,
-                                int32_t &, int32_t &, int32_t &, int32_t &, toolkit::PrinterObject *&, int32_t &,
-                                bool &, dialogs::DialogRef &)
+// A dialog works on a copy of the printer's settings; the copy goes back to the printer
+// only when the user confirms, so a refused OK or a cancel leaves the printer as it was.
+void copySettings(const QPrinter &from, QPrinter &to)
 {
-    throw toolkit::NumberedError(toolkit::err::NotAvailable, QStringLiteral("The page setup dialog is not available yet"));
+    if (from.outputFormat() == QPrinter::PdfFormat)
+        to.setOutputFormat(QPrinter::PdfFormat);
+    else
+        to.setPrinterName(from.printerName());
+    if (to.outputFileName() != from.outputFileName())
+        to.setOutputFileName(from.outputFileName());
+    to.setPageLayout(from.pageLayout());
+    to.setCopyCount(from.copyCount());
+    to.setCollateCopies(from.collateCopies());
+    to.setColorMode(from.colorMode());
+    to.setDuplex(from.duplex());
+    to.setPageOrder(from.pageOrder());
+    to.setPrintRange(from.printRange());
+    to.setFromTo(from.fromPage(), from.toPage());
+    to.setDocName(from.docName());
+    to.setFullPage(from.fullPage());
 }
 
-bool Functions::HookedPageSetupDialog(dialogs::WindowHandle &, int32_t &, int32_t &, int32_t &, int32_t &,
-                                      int32_t &, int32_t &, int32_t &, int32_t &, int32_t &, int32_t &,
-                                      int32_t &, int32_t &, int32_t &, int32_t &, int32_t &, int32_t &,
-                                      toolkit::PrinterObject *&, int32_t &, bool &, dialogs::DialogRef &)
+std::unique_ptr<QPrinter> copyOf(const QPrinter &printer)
 {
-    throw toolkit::NumberedError(toolkit::err::NotAvailable, QStringLiteral("The page setup dialog is not available yet"));
+    auto copy = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    copySettings(printer, *copy);
+    return copy;
+}
+
+// The setup form: printer, paper and orientation (under Properties), no range and no copies.
+void showSetupForm(QPrintDialog &dialog)
+{
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (auto *tabs = dialog.findChild<QTabWidget *>(QStringLiteral("tabs"))) {
+        if (QWidget *copies = tabs->findChild<QWidget *>(QStringLiteral("copiesTab")))
+            tabs->removeTab(tabs->indexOf(copies));
+    }
+    if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
+        if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText(QPrintDialog::tr("OK"));
+    }
+}
+
+struct PrintFlag {
+    int32_t flag;
+    void (*apply)(QPrintDialog &); // null: nothing to do here
+};
+
+// What each PD_ flag does here; quillet/README.md lists the same. Applied in this order,
+// so the setup form comes last and wins.
+const PrintFlag printFlags[] = {
+    {0x1, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::Selection); }},  // PD_SELECTION
+    {0x2, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::PageRange); }},  // PD_PAGENUMS
+    {0x4, [](QPrintDialog &d) { d.setOption(QAbstractPrintDialog::PrintSelection, false); }}, // PD_NOSELECTION
+    // PD_NOPAGENUMS 0x8 is not honoured: Qt's dialog over CUPS always offers its own page selection.
+    {0x10, [](QPrintDialog &d) { d.printer()->setCollateCopies(true); }},                  // PD_COLLATE
+    {0x80, nullptr},  // PD_NOWARNING: Qt never warns about a missing default printer
+    {0x100, nullptr}, // PD_RETURNDC: the printer object is the device
+    {0x200, nullptr}, // PD_RETURNIC: the same
+    {PD_PRINTSETUP, showSetupForm},
+};
+
+void applyFlags(QPrintDialog &dialog, int32_t flags)
+{
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize
+                      | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintPageRange
+                      | QAbstractPrintDialog::PrintSelection);
+    for (const PrintFlag &entry : printFlags) {
+        if ((flags & entry.flag) && entry.apply)
+            entry.apply(dialog);
+    }
+}
+
+// Page setup sizes cross the interface in thousandths of an inch, or in hundredths of a
+// millimetre with PSD_INHUNDREDTHSOFMILLIMETERS.
+constexpr int32_t PSD_MARGINS = 0x2;
+constexpr int32_t PSD_INHUNDREDTHSOFMILLIMETERS = 0x8;
+
+struct PageUnits {
+    QPageLayout::Unit unit;
+    double perUnit; // interface units per Qt unit
+};
+
+PageUnits pageUnits(int32_t flags)
+{
+    if (flags & PSD_INHUNDREDTHSOFMILLIMETERS)
+        return {QPageLayout::Millimeter, 100.0};
+    return {QPageLayout::Inch, 1000.0};
+}
+
+int32_t toInterface(double value, const PageUnits &units)
+{
+    return int32_t(qRound(value * units.perUnit));
+}
+
+// Keeps the event dialog's HookDialog switched on for the one call of a hooked page setup,
+// and puts it back as it was afterwards.
+class HookSwitch {
+public:
+    HookSwitch(dialogs::cCommonDialog &dialog, bool on) : m_dialog(dialog), m_was(dialog.HookDialog())
+    {
+        if (on && !m_was)
+            m_dialog.setHookDialog(true);
+    }
+    ~HookSwitch()
+    {
+        if (m_dialog.HookDialog() != m_was)
+            m_dialog.setHookDialog(m_was);
+    }
+    HookSwitch(const HookSwitch &) = delete;
+    HookSwitch &operator=(const HookSwitch &) = delete;
+
+private:
+    dialogs::cCommonDialog &m_dialog;
+    bool m_was;
+};
+
+} // namespace
+
+void showPrintDialog(CommonDialog &dialog)
+{
+    QPrinter &target = printerOf(dialog.TargetPrinter());
+    const auto working = copyOf(target);
+    HookedDialog<QPrintDialog> printDialog(dialog, working.get(), ownerWidget(dialog.OwnerWindow()));
+    printDialog.setWindowTitle(!dialog.Title().isEmpty() ? dialog.Title()
+                               : (dialog.Flags() & PD_PRINTSETUP) ? QPrintDialog::tr("Print Setup")
+                                                                  : QPrintDialog::tr("Print"));
+    applyFlags(printDialog, dialog.Flags());
+    applyModality(printDialog);
+
+    if (printDialog.exec() != QDialog::Accepted) {
+        finishCancelled(dialog);
+        return;
+    }
+    if (dialog.PrinterDefault())
+        copySettings(*working, target);
+}
+
+// The meaning of each position is in quillet/README.md. Only the result says whether the
+// user confirmed; a cancel never raises, whatever the event dialog's RaiseOnCancel.
+static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paperWidth, int32_t &paperHeight,
+                      int32_t &marginLeft, int32_t &marginTop, int32_t &marginRight, int32_t &marginBottom,
+                      int32_t &orientation, int32_t &paperSize, int32_t &copies, toolkit::PrinterObject *printer,
+                      int32_t &extendedError, bool raiseEvents, const dialogs::DialogRef &eventDialog)
+{
+    extendedError = 0;
+    // The events go to the event dialog; without one a silent stand-in takes them.
+    CommonDialog standIn;
+    CommonDialog *events = &standIn;
+    if (eventDialog && raiseEvents) {
+        events = dynamic_cast<CommonDialog *>(eventDialog.get());
+        if (!events)
+            throw toolkit::NumberedError(toolkit::err::BadArgument,
+                                         QStringLiteral("The dialog object handed to the page setup dialog does not "
+                                                        "belong to this component"));
+    }
+    const HookSwitch hook(*events, raiseEvents && events != &standIn);
+
+    QPrinter &target = printerOf(printer);
+    const auto working = copyOf(target);
+    const PageUnits units = pageUnits(flags);
+    if (flags & PSD_MARGINS) {
+        working->setPageMargins(QMarginsF(marginLeft, marginTop, marginRight, marginBottom) / units.perUnit,
+                                units.unit);
+    }
+
+    HookedDialog<QPageSetupDialog> setupDialog(*events, working.get(), ownerWidget(owner));
+    applyModality(setupDialog);
+    if (setupDialog.exec() != QDialog::Accepted)
+        return false;
+
+    copySettings(*working, target);
+    const QPageLayout layout = target.pageLayout();
+    const QRectF paper = layout.fullRect(units.unit);
+    const QMarginsF margins = layout.margins(units.unit);
+    paperWidth = toInterface(paper.width(), units);
+    paperHeight = toInterface(paper.height(), units);
+    marginLeft = toInterface(margins.left(), units);
+    marginTop = toInterface(margins.top(), units);
+    marginRight = toInterface(margins.right(), units);
+    marginBottom = toInterface(margins.bottom(), units);
+    orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
+    paperSize = layout.pageSize().windowsId();
+    copies = target.copyCount();
+    return true;
+}
+
+bool Functions::PageSetupDialog(dialogs::WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
+                                int32_t &paperHeight, int32_t &marginLeft, int32_t &marginTop, int32_t &marginRight,
+                                int32_t &marginBottom, int32_t &, int32_t &, int32_t &, int32_t &,
+                                int32_t &orientation, int32_t &paperSize, int32_t &, int32_t &copies, int32_t &,
+                                toolkit::PrinterObject *&printer, int32_t &extendedError, bool &hooked,
+                                dialogs::DialogRef &eventDialog)
+{
+    m_extendedError = 0;
+    return pageSetup(owner, flags, paperWidth, paperHeight, marginLeft, marginTop, marginRight, marginBottom,
+                     orientation, paperSize, copies, printer, extendedError, hooked, eventDialog);
+}
+
+bool Functions::HookedPageSetupDialog(dialogs::WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
+                                      int32_t &paperHeight, int32_t &marginLeft, int32_t &marginTop,
+                                      int32_t &marginRight, int32_t &marginBottom, int32_t &, int32_t &, int32_t &,
+                                      int32_t &, int32_t &orientation, int32_t &paperSize, int32_t &,
+                                      int32_t &copies, int32_t &, toolkit::PrinterObject *&printer,
+                                      int32_t &extendedError, bool &, dialogs::DialogRef &eventDialog)
+{
+    m_extendedError = 0;
+    return pageSetup(owner, flags, paperWidth, paperHeight, marginLeft, marginTop, marginRight, marginBottom,
+                     orientation, paperSize, copies, printer, extendedError, true, eventDialog);
 }
 
 } // namespace quillet

@@ -1,0 +1,74 @@
+#pragma once
+
+// The component's own font dialog: Qt's QFontDialog has neither a colour nor size limits.
+// Its controls carry object names so that scripts and tests can find them:
+// faceList, styleList, sizeList, sizeBox, effects, underlineBox, strikeoutBox, colorList,
+// sample, buttonBox.
+
+#include "toolkit/colorref.h"
+
+#include <QDialog>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QSpinBox;
+
+namespace quillet {
+
+struct FontChoice {
+    QString face;
+    int size = 0; // points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    toolkit::ColorRef color = 0;
+};
+
+class FontDialog : public QDialog {
+    Q_OBJECT
+public:
+    struct Options {
+        QStringList faces;
+        // Both above 0: only sizes from minSize to maxSize are offered.
+        int minSize = 0;
+        int maxSize = 0;
+        bool effects = false; // underline, strikeout and colour
+    };
+
+    // The style list, in this order.
+    static const QStringList &styleNames();
+
+    FontDialog(const Options &options, const FontChoice &start, QWidget *parent = nullptr);
+
+    FontChoice choice() const;
+
+private:
+    bool limited() const { return m_options.minSize > 0 && m_options.maxSize > 0; }
+    void buildControls();
+    void fillColors(toolkit::ColorRef start);
+    void select(const FontChoice &start);
+    void fillSizes();
+    void sizeListChanged();
+    void sizeBoxChanged(int size);
+    void updateSample();
+
+    Options m_options;
+    QListWidget *m_faces = nullptr;
+    QListWidget *m_styles = nullptr;
+    QListWidget *m_sizes = nullptr;
+    QSpinBox *m_sizeBox = nullptr;
+    QGroupBox *m_effects = nullptr;
+    QCheckBox *m_underline = nullptr;
+    QCheckBox *m_strikeout = nullptr;
+    QComboBox *m_colors = nullptr;
+    QLabel *m_sample = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
+};
+
+} // namespace quillet

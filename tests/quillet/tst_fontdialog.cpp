@@ -1,0 +1,427 @@
+#include "quillet/commondialog.h"
+#include "quillet/fontdialog.h"
+#include "quillet/testing/colourfontprintdriver.h"
+#include "quillet/testing/eventrecorder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace quillet;
+using namespace quillet::testing;
+using toolkit::ColorRef;
+
+namespace {
+
+const QString Mono = QStringLiteral("DejaVu Sans Mono");
+const QString Serif = QStringLiteral("DejaVu Serif");
+const QString Sans = QStringLiteral("DejaVu Sans");
+
+// What the font object holds, for comparisons that name the attribute that differs.
+struct Held {
+    QString face;
+    double size;
+    bool bold, italic, underline, strikeout;
+    bool operator==(const Held &) const = default;
+};
+
+Held held(const toolkit::FontObject &font)
+{
+    return {font.Name(), font.Size(), font.Bold(), font.Italic(), font.Underline(), font.Strikethrough()};
+}
+
+char *toString(const Held &h)
+{
+    return qstrdup(qPrintable(QStringLiteral("%1 %2pt bold=%3 italic=%4 underline=%5 strikeout=%6")
+                                  .arg(h.face)
+                                  .arg(h.size)
+                                  .arg(h.bold)
+                                  .arg(h.italic)
+                                  .arg(h.underline)
+                                  .arg(h.strikeout)));
+}
+
+toolkit::FontRef serif12()
+{
+    QFont font(Serif);
+    font.setPointSize(12);
+    return std::make_shared<toolkit::FontObject>(font);
+}
+
+// Cancels any dialog that comes up while it lives: a dialog that should not have been
+// shown then ends in a cancel instead of waiting for an answer.
+class CancelAnyDialog : public QObject {
+public:
+    CancelAnyDialog() { qApp->installEventFilter(this); }
+    ~CancelAnyDialog() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *dialog = qobject_cast<QDialog *>(watched); dialog && event->type() == QEvent::Show)
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        return false;
+    }
+};
+
+QStringList listed(const QListWidget &list)
+{
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items << list.item(i)->text();
+    return items;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Held)
+
+class TestFontDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void sizesWithinLimits_data();
+    void sizesWithinLimits();
+    void minAboveMaxRaises();
+    void startsFromHandedFont_data();
+    void startsFromHandedFont();
+    void faceList_data();
+    void faceList();
+    void okWritesChoiceBack_data();
+    void okWritesChoiceBack();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void hookedEvents_data();
+    void hookedEvents();
+    void handlerErrorEndsTheDialog();
+};
+
+void TestFontDialog::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    for (const QString &face : {Mono, Serif, Sans})
+        QVERIFY2(QFontDatabase::hasFamily(face), qPrintable(face + QLatin1String(" is not installed")));
+}
+
+void TestFontDialog::sizesWithinLimits_data()
+{
+    QTest::addColumn<int>("minSize");
+    QTest::addColumn<int>("maxSize");
+    QTest::addColumn<int>("lowest"); // what the size box and list may hold
+    QTest::addColumn<int>("highest");
+    QTest::newRow("the tester's 8 to 28") << 8 << 28 << 8 << 28;
+    QTest::newRow("one size") << 10 << 10 << 10 << 10;
+    QTest::newRow("none set") << 0 << 0 << 1 << 1638;
+    QTest::newRow("only the smallest set: no limits") << 12 << 0 << 1 << 1638;
+    QTest::newRow("only the largest set: no limits") << 0 << 12 << 1 << 1638;
+}
+
+void TestFontDialog::sizesWithinLimits()
+{
+    QFETCH(int, minSize);
+    QFETCH(int, maxSize);
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+    CommonDialog dialog;
+    dialog.setFont(serif12());
+    dialog.setFlags(257);
+    dialog.setMinFontSize(minSize);
+    dialog.setMaxFontSize(maxSize);
+    QList<int> sizes;
+    int boxMin = 0, boxMax = 0;
+    whenDialogAppears<FontDialog>([&](FontDialog *fontDialog) {
+        const auto *list = fontDialog->findChild<QListWidget *>(QStringLiteral("sizeList"));
+        for (const QString &item : listed(*list))
+            sizes << item.toInt();
+        const auto *box = fontDialog->findChild<QSpinBox *>(QStringLiteral("sizeBox"));
+        boxMin = box->minimum();
+        boxMax = box->maximum();
+        fontDialog->reject();
+    });
+    dialog.ShowFontDialog();
+    QVERIFY(!sizes.isEmpty());
+    for (int size : sizes)
+        QVERIFY2(size >= lowest && size <= highest, qPrintable(QString::number(size)));
+    // A scalable face offers every standard size inside the limits.
+    QVERIFY(sizes.contains(qBound(lowest, 8, highest)));
+    QVERIFY(sizes.contains(qBound(lowest, 28, highest)));
+    QCOMPARE(boxMin, lowest);
+    QCOMPARE(boxMax, highest);
+}
+
+void TestFontDialog::minAboveMaxRaises()
+{
+    const auto font = serif12();
+    const Held before = held(*font);
+    CommonDialog dialog;
+    dialog.setFont(font);
+    dialog.setFontColor(ColorRef(0xFF));
+    dialog.setRaiseOnCancel(true);
+    dialog.setMinFontSize(28);
+    dialog.setMaxFontSize(8);
+    // A dialog that came up anyway would be cancelled and raise 20001 instead.
+    const CancelAnyDialog guard;
+    int raised = 0;
+    QString description;
+    try {
+        dialog.ShowFontDialog();
+    } catch (const toolkit::NumberedError &error) {
+        raised = error.number();
+        description = error.description();
+    }
+    QCOMPARE(raised, int(toolkit::err::FontSizeRange));
+    QVERIFY2(description.contains(QLatin1String("smallest")) && description.contains(QLatin1String("largest")),
+             qPrintable(description));
+    QCOMPARE(held(*font), before);
+    QCOMPARE(dialog.FontColor(), ColorRef(0xFF));
+}
+
+void TestFontDialog::startsFromHandedFont_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<int>("maxSize");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("shownSize");
+    QTest::newRow("bold 20") << 20 << true << false << 0 << QStringLiteral("Bold") << 20;
+    QTest::newRow("italic 10") << 10 << false << true << 0 << QStringLiteral("Italic") << 10;
+    QTest::newRow("bold italic 36, limited to 28") << 36 << true << true << 28 << QStringLiteral("Bold Italic") << 28;
+}
+
+void TestFontDialog::startsFromHandedFont()
+{
+    QFETCH(int, size);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+    QFETCH(int, maxSize);
+    QFETCH(QString, style);
+    QFETCH(int, shownSize);
+    QFont start(Serif);
+    start.setPointSize(size);
+    start.setBold(bold);
+    start.setItalic(italic);
+    CommonDialog dialog;
+    dialog.setFont(std::make_shared<toolkit::FontObject>(start));
+    dialog.setFlags(257);
+    dialog.setFontColor(ColorRef(0x80000012)); // a system colour reference
+    dialog.setMinFontSize(maxSize ? 8 : 0);
+    dialog.setMaxFontSize(maxSize);
+    QString face, shownStyle;
+    int shown = 0;
+    ColorRef color = 0;
+    whenDialogAppears<FontDialog>([&](FontDialog *fontDialog) {
+        face = fontDialog->findChild<QListWidget *>(QStringLiteral("faceList"))->currentItem()->text();
+        shownStyle = fontDialog->findChild<QListWidget *>(QStringLiteral("styleList"))->currentItem()->text();
+        shown = fontDialog->findChild<QSpinBox *>(QStringLiteral("sizeBox"))->value();
+        color = fontDialog->findChild<QComboBox *>(QStringLiteral("colorList"))->currentData().toInt();
+        pressOk(*fontDialog);
+    });
+    dialog.ShowFontDialog();
+    QCOMPARE(face, Serif);
+    QCOMPARE(shownStyle, style);
+    QCOMPARE(shown, shownSize);
+    QCOMPARE(color, ColorRef(0x80000012));
+    // Confirmed untouched: the colour comes back as the reference it was.
+    QCOMPARE(dialog.FontColor(), ColorRef(0x80000012));
+}
+
+void TestFontDialog::faceList_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("screen fonts") << 0x1 << QStringList{Mono, Serif, Sans} << QStringList{};
+    QTest::newRow("screen fonts, fixed pitch only") << 0x4001 << QStringList{Mono} << QStringList{Serif, Sans};
+}
+
+void TestFontDialog::faceList()
+{
+    QFETCH(int, flags);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    CommonDialog dialog;
+    dialog.setFont(serif12());
+    dialog.setFlags(flags);
+    QStringList faces;
+    whenDialogAppears<FontDialog>([&faces](FontDialog *fontDialog) {
+        faces = listed(*fontDialog->findChild<QListWidget *>(QStringLiteral("faceList")));
+        fontDialog->reject();
+    });
+    dialog.ShowFontDialog();
+    for (const QString &face : present)
+        QVERIFY2(faces.contains(face), qPrintable(face));
+    for (const QString &face : absent)
+        QVERIFY2(!faces.contains(face), qPrintable(face));
+}
+
+void TestFontDialog::okWritesChoiceBack_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("effects");
+    QTest::addColumn<ColorRef>("color");
+    QTest::addColumn<Held>("written");
+    QTest::addColumn<ColorRef>("colorOut");
+    const ColorRef red = toolkit::rgb(255, 0, 0);
+    // The font handed in is DejaVu Serif 12, bold, italic, underlined and struck out, in navy.
+    QTest::newRow("with effects") << 257 << QStringLiteral("Bold") << true << red
+                                  << Held{Mono, 14, true, false, true, true} << red;
+    QTest::newRow("regular, effects cleared") << 257 << QStringLiteral("Regular") << false << ColorRef(0)
+                                              << Held{Mono, 14, false, false, false, false} << ColorRef(0);
+    // Without CF_EFFECTS the effect controls are hidden and what they hold is not taken.
+    QTest::newRow("no effects flag") << 1 << QStringLiteral("Italic") << false << red
+                                     << Held{Mono, 14, false, true, true, true} << ColorRef(0x00800000);
+}
+
+void TestFontDialog::okWritesChoiceBack()
+{
+    QFETCH(int, flags);
+    QFETCH(QString, style);
+    QFETCH(bool, effects);
+    QFETCH(ColorRef, color);
+    QFETCH(Held, written);
+    QFETCH(ColorRef, colorOut);
+    const auto font = serif12();
+    font->setBold(true);
+    font->setItalic(true);
+    font->setUnderline(true);
+    font->setStrikethrough(true);
+    QSignalSpy changed(font.get(), &toolkit::FontObject::changed);
+    CommonDialog dialog;
+    dialog.setFont(font);
+    dialog.setFontColor(ColorRef(0x00800000)); // navy
+    dialog.setRaiseOnCancel(true);
+    dialog.setFlags(flags);
+    dialog.setMinFontSize(8);
+    dialog.setMaxFontSize(28);
+    pickFont({Mono, 14, style, effects, effects, color});
+    dialog.ShowFontDialog();
+    QCOMPARE(dialog.Font(), font); // the very object that was handed in
+    QCOMPARE(held(*font), written);
+    QVERIFY(changed.count() > 0);  // so a control that owns it redraws
+    QCOMPARE(dialog.FontColor(), colorOut);
+}
+
+void TestFontDialog::cancelChangesNothing_data()
+{
+    QTest::addColumn<bool>("raiseOnCancel");
+    QTest::newRow("raises 20001") << true;
+    QTest::newRow("returns") << false;
+}
+
+void TestFontDialog::cancelChangesNothing()
+{
+    QFETCH(bool, raiseOnCancel);
+    const auto font = serif12();
+    const Held before = held(*font);
+    QSignalSpy changed(font.get(), &toolkit::FontObject::changed);
+    CommonDialog dialog;
+    dialog.setFont(font);
+    dialog.setFontColor(ColorRef(0x00800000));
+    dialog.setRaiseOnCancel(raiseOnCancel);
+    dialog.setFlags(257);
+    whenDialogAppears<FontDialog>([](FontDialog *fontDialog) {
+        // The user changes everything, then thinks better of it.
+        QVERIFY(chooseFont(*fontDialog, {Mono, 20, QStringLiteral("Bold"), true, true, toolkit::rgb(255, 0, 0)}));
+        fontDialog->reject();
+    });
+    int raised = 0;
+    try {
+        dialog.ShowFontDialog();
+    } catch (const toolkit::NumberedError &error) {
+        raised = error.number();
+    }
+    QCOMPARE(raised, raiseOnCancel ? dialogs::CancelError : 0);
+    QCOMPARE(held(*font), before);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(dialog.FontColor(), ColorRef(0x00800000));
+}
+
+void TestFontDialog::hookedEvents_data()
+{
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QStringList>("events");
+    const QString init = QStringLiteral("InitDIalog"), ok = QStringLiteral("DialogOK"),
+                  close = QStringLiteral("DialogClose");
+    QTest::newRow("OK") << 0 << true << QStringList{init, ok, close};
+    QTest::newRow("OK refused twice, then allowed") << 2 << true << QStringList{init, ok, ok, ok, close};
+    QTest::newRow("cancel") << 0 << false << QStringList{init, close};
+}
+
+void TestFontDialog::hookedEvents()
+{
+    QFETCH(int, refusals);
+    QFETCH(bool, confirm);
+    QFETCH(QStringList, events);
+    const auto font = serif12();
+    CommonDialog dialog;
+    EventRecorder recorder;
+    recorder.refuseOks = refusals;
+    dialog.subscribe(&recorder);
+    dialog.setHookDialog(true);
+    dialog.setFont(font);
+    dialog.setFlags(257);
+
+    QStringList facesWhileRefused;
+    QStringList eventsBeforeAnswer;
+    whenDialogAppears<FontDialog>([&, confirm](FontDialog *fontDialog) {
+        eventsBeforeAnswer = recorder.events;
+        QVERIFY(chooseFont(*fontDialog, {Mono, {}, {}, {}, {}, {}}));
+        if (confirm)
+            pressOk(*fontDialog);
+        else
+            fontDialog->reject();
+    });
+    for (int i = 0; i < refusals; ++i) {
+        whenDialogAppears<FontDialog>([&](FontDialog *fontDialog) {
+            // A refused OK leaves the dialog up with the choice, and the handed font untouched.
+            facesWhileRefused << fontDialog->choice().face << font->Name();
+            pressOk(*fontDialog);
+        });
+    }
+    dialog.ShowFontDialog();
+
+    QCOMPARE(eventsBeforeAnswer, QStringList{QStringLiteral("InitDIalog")});
+    QCOMPARE(recorder.events, events);
+    QStringList expectedWhileRefused;
+    for (int i = 0; i < refusals; ++i)
+        expectedWhileRefused << Mono << Serif;
+    QCOMPARE(facesWhileRefused, expectedWhileRefused);
+    QCOMPARE(font->Name(), confirm ? Mono : Serif);
+}
+
+void TestFontDialog::handlerErrorEndsTheDialog()
+{
+    const auto font = serif12();
+    const Held before = held(*font);
+    CommonDialog dialog;
+    EventRecorder recorder;
+    recorder.failOnOk = toolkit::err::Overflow;
+    dialog.subscribe(&recorder);
+    dialog.setHookDialog(true);
+    dialog.setFont(font);
+    dialog.setRaiseOnCancel(true);
+    pickFont({Mono, {}, {}, {}, {}, {}});
+    int raised = 0;
+    try {
+        dialog.ShowFontDialog();
+    } catch (const toolkit::NumberedError &error) {
+        raised = error.number();
+    }
+    // The handler's own error comes out of the Show call, not the cancel, and nothing is written.
+    QCOMPARE(raised, int(toolkit::err::Overflow));
+    QCOMPARE(held(*font), before);
+    QCOMPARE(recorder.events, (QStringList{QStringLiteral("InitDIalog"), QStringLiteral("DialogOK"),
+                                           QStringLiteral("DialogClose")}));
+}
+
+QTEST_MAIN(TestFontDialog)
+#include "tst_fontdialog.moc"
