@@ -342,17 +342,18 @@ public:
     TemporaryFile(const QByteArray &directory, mode_t mode, const QString &target) : m_target(target)
     {
         // A short name of its own, so that a long target name does not make it too long.
-        for (int attempt = 0; attempt < 100; ++attempt) {
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
             const QByteArray suffix = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
             m_path = directory + "/.quickfile-" + suffix + ".tmp";
             m_file.fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
             if (m_file.fd >= 0)
                 return;
-            if (errno != EEXIST)
-                break;
+            error = errno;
         }
+        // Includes a directory that may not be written: the old file is not touched then.
         m_path.clear();
-        raiseFileError(errno, target);
+        raiseFileError(error, target);
     }
     ~TemporaryFile()
     {
