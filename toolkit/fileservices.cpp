@@ -10,7 +10,6 @@
 #include <unicode/ucnv_cb.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <langinfo.h>
