@@ -6,12 +6,14 @@ QString errorDescription(int32_t number)
 {
     switch (number) {
     case err::Overflow: return QStringLiteral("Overflow");
+    case err::OutOfMemory: return QStringLiteral("Out of memory");
     case err::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
     case err::TypeMismatch: return QStringLiteral("Type mismatch");
     case err::BadFileName: return QStringLiteral("Bad file name or number");
     case err::FileNotFound: return QStringLiteral("File not found");
     case err::DeviceIo: return QStringLiteral("Device I/O error");
     case err::DiskFull: return QStringLiteral("Disk full");
+    case err::TooManyFiles: return QStringLiteral("Too many files");
     case err::PermissionDenied: return QStringLiteral("Permission denied");
     case err::PathFileAccess: return QStringLiteral("Path/File access error");
     case err::PathNotFound: return QStringLiteral("Path not found");

@@ -14,12 +14,14 @@ namespace toolkit {
 namespace err {
 enum Number : int32_t {
     Overflow = 6,
+    OutOfMemory = 7,
     SubscriptOutOfRange = 9,
     TypeMismatch = 13,
     BadFileName = 52,
     FileNotFound = 53,
     DeviceIo = 57,
     DiskFull = 61,
+    TooManyFiles = 67,
     PermissionDenied = 70, // also a sharing violation: another opener holds the lock
     PathFileAccess = 75,
     PathNotFound = 76,

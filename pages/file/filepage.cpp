@@ -1,11 +1,166 @@
 #include "pages/file/filepage.h"
 
+#include "pages/file/quickfile.h"
+#include "toolkit/errors.h"
+#include "toolkit/errortrap.h"
+#include "toolkit/messages.h"
+
 namespace pages {
 
-void FilePage::cmdGlobal_Click() {}
-void FilePage::cmdClassOpen_Click() {}
-void FilePage::cmdClassSave_Click() {}
-void FilePage::cmdMultiOpen_Click() {}
-void FilePage::cmdHookOpen_Click() {}
+namespace {
+
+const QString threeEntryFilter =
+    QStringLiteral("Internet documents (*.HTM)|*.HTM|Text files (*.TXT)|*.TXT|All Files (*.*)|*.*");
+const QString twoEntryFilter = QStringLiteral("Internet Documents (*.HTM)|*.HTM|All Files (*.*)|*.*");
+const QString objectTitle = QStringLiteral("Choose Text FIle");
+const QString globalTitle = QStringLiteral("Choose Text File");
+const QString initialDirectory = QStringLiteral("C:\\QUORVEL");
+const QString saveFileName = QStringLiteral("C:\\QUORVEL\\TEST.HTM");
+const QString crLf = QStringLiteral("\r\n");
+
+constexpr int32_t openFlags = 6144;       // OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST
+constexpr int32_t saveFlags = 2;          // OFN_OVERWRITEPROMPT
+constexpr int32_t multiOpenFlags = 530944; // OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT
+
+constexpr int32_t True = -1;
+constexpr int32_t False = 0;
+
+} // namespace
+
+void FilePage::trapped(const std::function<void()> &command)
+{
+    toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), command);
+}
+
+void FilePage::showChosenFile(const dialogs::cCommonDialog &dialog)
+{
+    m_controls.txtFileName->setText(dialog.FileName());
+    m_controls.txtFilter->setText(dialog.Filter());
+    m_controls.txtContents->setText(QuickFileRead(dialog.FileName()));
+}
+
+// Traps nothing: an error raised by the component goes to the window's guard.
+void FilePage::cmdGlobal_Click()
+{
+    WindowHandle owner = m_context.windowHandle();
+    QString fileName;
+    QString fileTitle;
+    int32_t fileMustExist = True;
+    int32_t multiSelect = False;
+    int32_t readOnly = False;
+    int32_t hideReadOnly = True;
+    QString filter = twoEntryFilter;
+    int32_t filterIndex = 1;
+    QString directory = initialDirectory;
+    QString title = globalTitle;
+    QString defaultExtension = QStringLiteral("TXT");
+    int32_t flags = 0;
+    int32_t flagsEx = 0;
+    dialogs::DialogRef noDialog;
+
+    dialogs::DialogFunctions &functions = m_context.dialogFactory().functions();
+    toolkit::MessageService &messages = m_context.messages();
+    if (functions.ChooseOpenFile(fileName, fileTitle, fileMustExist, multiSelect, readOnly, hideReadOnly, filter,
+                                 filterIndex, directory, title, defaultExtension, owner, flags, flagsEx, noDialog)) {
+        messages.showMessage(QStringLiteral("Success"));
+        return;
+    }
+    if (functions.IsExtendedError() != 0)
+        messages.showMessage(QStringLiteral("Extended Error: ") + QString::number(functions.ExtendedErrorCode()));
+    else
+        messages.showMessage(QStringLiteral("Cancelled"));
+}
+
+// Each object command's dialog lives inside its trapped lambda, so it is released on
+// every path, the error path included.
+void FilePage::cmdClassOpen_Click()
+{
+    trapped([this] {
+        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+        dialog->setTitle(objectTitle);
+        dialog->setRaiseOnCancel(true);
+        dialog->setOwnerWindow(m_context.windowHandle());
+        dialog->setFlags(openFlags);
+        dialog->setInitialDirectory(initialDirectory);
+        dialog->setFilter(threeEntryFilter);
+        dialog->setFilterIndex(1);
+        dialog->ShowOpenDialog();
+        showChosenFile(*dialog);
+    });
+}
+
+void FilePage::cmdClassSave_Click()
+{
+    trapped([this] {
+        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+        dialog->setTitle(objectTitle);
+        dialog->setRaiseOnCancel(true);
+        dialog->setOwnerWindow(m_context.windowHandle());
+        dialog->setFlags(saveFlags);
+        dialog->setInitialDirectory(initialDirectory);
+        dialog->setFilter(threeEntryFilter);
+        dialog->setFilterIndex(1);
+        dialog->setFileName(saveFileName);
+        dialog->ShowSaveDialog();
+        // A failed write is not reported: the boxes show the choice all the same.
+        QuickFileWrite(dialog->FileName(), m_controls.txtContents->text());
+        m_controls.txtFileName->setText(dialog->FileName());
+        m_controls.txtFilter->setText(dialog->Filter());
+    });
+}
+
+void FilePage::cmdMultiOpen_Click()
+{
+    trapped([this] {
+        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+        dialog->setTitle(objectTitle);
+        dialog->setRaiseOnCancel(true);
+        dialog->setOwnerWindow(m_context.windowHandle());
+        dialog->setFlags(multiOpenFlags);
+        dialog->setInitialDirectory(initialDirectory);
+        dialog->setFilter(threeEntryFilter);
+        dialog->setFilterIndex(1);
+        dialog->ShowOpenDialog();
+
+        QString directory;
+        toolkit::StringArray names;
+        int32_t count = 0;
+        dialog->SplitMultiSelection(directory, names, count);
+        m_controls.txtFilter->setText(dialog->Filter());
+        if (count == 1) {
+            m_controls.txtFileName->setText(dialog->FileName());
+            m_controls.txtContents->setText(QuickFileRead(dialog->FileName()));
+            return;
+        }
+        m_controls.txtFileName->setText(QStringLiteral("Multiple files"));
+        QString list = QString::number(count) + QStringLiteral(" files selected") + crLf + crLf +
+                       QStringLiteral("Directory: ") + directory + crLf;
+        // at() checks the array and the index on every pass; a name missing from it is
+        // the subscript error, and the contents box keeps its text.
+        for (int32_t index = 1; index <= count; ++index)
+            list += names.at(index) + crLf;
+        m_controls.txtContents->setText(list);
+    });
+}
+
+// Works on m_cHookDlg and leaves on it all it sets; it sets no owner window and no file
+// name, so the dialog gets whatever the object already holds.
+void FilePage::cmdHookOpen_Click()
+{
+    trapped([this] {
+        const dialogs::DialogRef dialog = m_context.hookDialog();
+        if (!dialog)
+            throw toolkit::NumberedError(toolkit::err::NotAvailable);
+        dialog->setTitle(objectTitle);
+        dialog->setRaiseOnCancel(true);
+        dialog->setFlags(openFlags);
+        dialog->setInitialDirectory(initialDirectory);
+        dialog->setFilter(threeEntryFilter);
+        dialog->setFilterIndex(1);
+        dialog->setHookDialog(true);
+        dialog->ShowOpenDialog();
+        showChosenFile(*dialog);
+    });
+}
 
 } // namespace pages

@@ -3,6 +3,8 @@
 #include "pages/pagecontext.h"
 #include "toolkit/textbox.h"
 
+#include <functional>
+
 namespace pages {
 
 struct FilePageControls {
@@ -23,6 +25,13 @@ public:
     void cmdHookOpen_Click();
 
 private:
+    using WindowHandle = toolkit::WindowHandle;
+
+    // Runs an object command with the shared trap: 20001 silent, else "Error: " and the description.
+    void trapped(const std::function<void()> &command);
+    // The chosen file's name, the filter read back and the file's text (or the read's error number).
+    void showChosenFile(const dialogs::cCommonDialog &dialog);
+
     PageContext &m_context;
     FilePageControls m_controls;
 };

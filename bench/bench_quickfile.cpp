@@ -1,0 +1,188 @@
+// QuickFileRead and QuickFileWrite on a 64 MiB text file, against a plain read() and a
+// plain write() plus fsync() of the same bytes in the same run, once in a single-byte code
+// set (the C locale) and once in UTF-8. Also the peak resident memory of one read.
+//
+//   bench_quickfile [directory]     (default: the system's temporary directory)
+//
+// Targets: read within 3x the plain read; write within 1.5x the plain write plus flush;
+// a read's peak memory at most the file's bytes + its UTF-16 text + 1 MiB.
+
+#include "pages/file/quickfile.h"
+#include "toolkit/fileservices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype fileBytes = qsizetype(64) << 20;
+constexpr int rounds = 7;
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsOf(const std::function<void()> &action)
+{
+    const auto start = Clock::now();
+    action();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Lines of the given words until the text converts to fileBytes bytes in the current code set.
+QString textOf(const QStringList &words)
+{
+    QString line;
+    for (int i = 0; line.size() < 100; ++i)
+        line += words.at(i % words.size()) + QLatin1Char(' ');
+    line += QStringLiteral("\r\n");
+    const qsizetype lineBytes = toolkit::files::toCodePage(line).size();
+    QString text;
+    text.reserve(fileBytes / lineBytes * line.size() + line.size());
+    qsizetype bytes = 0;
+    while (bytes + lineBytes <= fileBytes) {
+        text += line;
+        bytes += lineBytes;
+    }
+    text += QString(fileBytes - bytes, QLatin1Char('.'));
+    return text;
+}
+
+qsizetype plainRead(const QByteArray &path, volatile char &sink)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    ::fstat(fd, &status);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(status.st_size));
+    qsizetype done = 0;
+    while (done < status.st_size) {
+        const ssize_t got = ::read(fd, buffer.get() + done, size_t(status.st_size - done));
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    ::close(fd);
+    sink = buffer[size_t(done / 2)];
+    return done;
+}
+
+void plainWrite(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (put <= 0)
+            break;
+        done += put;
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+long statusKiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+// The rise of resident memory over what was resident before, at its highest, in bytes.
+qint64 peakResidentRise(const std::function<void()> &action)
+{
+    std::ofstream("/proc/self/clear_refs") << "5"; // resets the high-water mark
+    const long before = statusKiB("VmRSS");
+    action();
+    return qint64(statusKiB("VmHWM") - before) * 1024;
+}
+
+void benchmark(const char *locale, const QStringList &words, const QString &directory)
+{
+    if (!std::setlocale(LC_CTYPE, locale)) {
+        std::printf("%s: locale not installed, skipped\n", locale);
+        return;
+    }
+    const QString text = textOf(words);
+    const QByteArray bytes = toolkit::files::toCodePage(text);
+    const QString quickPath = directory + QStringLiteral("/quick.txt");
+    const QByteArray plainPath = QFile::encodeName(directory + QStringLiteral("/plain.txt"));
+    plainWrite(plainPath, bytes);
+    if (pages::QuickFileWrite(quickPath, text) != 0 || pages::QuickFileRead(quickPath) != text) {
+        std::printf("%s: round trip failed\n", locale);
+        return;
+    }
+
+    std::vector<double> readPlain, readQuick, writePlain, writeQuick, encode, decode;
+    volatile char sink = 0;
+    for (int round = 0; round < rounds; ++round) {
+        readPlain.push_back(millisecondsOf([&] { plainRead(plainPath, sink); }));
+        readQuick.push_back(millisecondsOf([&] { (void)pages::QuickFileRead(quickPath); }));
+        writePlain.push_back(millisecondsOf([&] { plainWrite(plainPath, bytes); }));
+        writeQuick.push_back(millisecondsOf([&] { (void)pages::QuickFileWrite(quickPath, text); }));
+        encode.push_back(millisecondsOf([&] { (void)toolkit::files::toCodePage(text); }));
+        decode.push_back(millisecondsOf([&] { (void)toolkit::files::fromCodePage(bytes.constData(), bytes.size()); }));
+    }
+    QString kept;
+    const qint64 peak = peakResidentRise([&] { kept = pages::QuickFileRead(quickPath); });
+    const qint64 bound = bytes.size() + kept.size() * qint64(sizeof(QChar)) + (qint64(1) << 20);
+
+    const double readRatio = median(readQuick) / median(readPlain);
+    const double writeRatio = median(writeQuick) / median(writePlain);
+    std::printf("%s (%s): %lld bytes, %lld characters\n", locale, toolkit::files::systemCodeSet().constData(),
+                qlonglong(bytes.size()), qlonglong(text.size()));
+    std::printf("  read : plain %8.1f ms, QuickFileRead  %8.1f ms, %.2fx (target 3x: %s)\n", median(readPlain),
+                median(readQuick), readRatio, readRatio <= 3.0 ? "met" : "MISSED");
+    std::printf("  write: plain %8.1f ms, QuickFileWrite %8.1f ms, %.2fx (target 1.5x: %s)\n", median(writePlain),
+                median(writeQuick), writeRatio, writeRatio <= 1.5 ? "met" : "MISSED");
+    std::printf("  of which the conversions alone: to the code page %.1f ms, from it %.1f ms\n", median(encode),
+                median(decode));
+    std::printf("  read peak resident rise %.1f MiB, bound %.1f MiB (%s)\n", peak / 1048576.0, bound / 1048576.0,
+                peak <= bound ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+    QTemporaryDir dir(base + QStringLiteral("/bench_quickfile-XXXXXX"));
+    if (!dir.isValid()) {
+        std::printf("cannot make a directory in %s\n", qPrintable(base));
+        return 1;
+    }
+    std::printf("files in %s, median of %d rounds\n", qPrintable(dir.path()), rounds);
+    benchmark("C", {QStringLiteral("The"), QStringLiteral("quick"), QStringLiteral("brown"), QStringLiteral("fox"),
+                    QStringLiteral("jumps"), QStringLiteral("over"), QStringLiteral("the"), QStringLiteral("lazy"),
+                    QStringLiteral("dog,"), QStringLiteral("1234567890.")},
+              dir.path());
+    benchmark("C.UTF-8", {QStringLiteral("Gr\u00FC\u00DFe"), QStringLiteral("aus"), QStringLiteral("K\u00F6ln,"),
+                          QStringLiteral("\u6771\u4EAC"), QStringLiteral("und"), QStringLiteral("\u041C\u043E\u0441\u043A\u0432\u0430;"),
+                          QStringLiteral("caf\u00E9"), QStringLiteral("\u20AC12,50"), QStringLiteral("the"),
+                          QStringLiteral("plain"), QStringLiteral("words")},
+              dir.path());
+    return 0;
+}

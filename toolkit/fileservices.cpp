@@ -1,0 +1,452 @@
+#include "toolkit/fileservices.h"
+
+#include "toolkit/errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace toolkit::files {
+
+// ---- The system code page ----------------------------------------------------------
+
+QByteArray systemCodeSet()
+{
+    return QByteArray(nl_langinfo(CODESET));
+}
+
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter *converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// ICU's own substitute callback writes U+001A for some single bytes of the IBM double-byte
+// tables; undecodable input is always U+FFFD here.
+void U_CALLCONV writeReplacementCharacter(const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
+                                          UConverterCallbackReason reason, UErrorCode *status)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    static const UChar replacement = 0xFFFD;
+    *status = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
+}
+
+[[noreturn]] void conversionFailed()
+{
+    throw NumberedError(err::DeviceIo, QStringLiteral("The text cannot be converted to or from the system code page"));
+}
+
+Converter openConverter(const char *codeSet)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(codeSet, &status));
+    if (U_FAILURE(status)) {
+        // ICU knows every code set the C library names; should one be missing, UTF-8 is
+        // what text on this platform is most likely to be in.
+        status = U_ZERO_ERROR;
+        converter.reset(ucnv_open("UTF-8", &status));
+    }
+    if (U_FAILURE(status))
+        conversionFailed();
+    static const UChar questionMark = u'?';
+    ucnv_setSubstString(converter.get(), &questionMark, 1, &status);
+    ucnv_setToUCallBack(converter.get(), writeReplacementCharacter, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        conversionFailed();
+    return converter;
+}
+
+// Runs one ICU conversion into out, which starts at the size the caller expects and grows
+// only when that was too little; out ends up exactly as long as the converted text.
+template <class Out, class InChar, class OutChar, class Step>
+void convertInto(Out &out, const InChar *source, const InChar *sourceEnd, int maxOutPerIn, Step step)
+{
+    qsizetype written = 0;
+    for (;;) {
+        auto *target = reinterpret_cast<OutChar *>(out.data()) + written;
+        auto *targetEnd = reinterpret_cast<OutChar *>(out.data()) + out.size();
+        UErrorCode status = U_ZERO_ERROR;
+        step(&target, targetEnd, &source, sourceEnd, &status);
+        written = target - reinterpret_cast<OutChar *>(out.data());
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(written + (sourceEnd - source) * maxOutPerIn + 16);
+            continue;
+        }
+        if (U_FAILURE(status))
+            conversionFailed();
+        break;
+    }
+    out.resize(written);
+}
+
+} // namespace
+
+QByteArray toCodePage(QStringView text)
+{
+    return toCodePage(text, systemCodeSet().constData());
+}
+
+QByteArray toCodePage(QStringView text, const char *codeSet)
+{
+    const Converter converter = openConverter(codeSet);
+    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
+    // One byte per character is exact for single-byte code sets and close for mostly-ASCII text.
+    QByteArray bytes(text.size() * ucnv_getMinCharSize(converter.get()), Qt::Uninitialized);
+    convertInto<QByteArray, UChar, char>(
+        bytes, source, source + text.size(), ucnv_getMaxCharSize(converter.get()),
+        [&](char **target, const char *targetEnd, const UChar **src, const UChar *srcEnd, UErrorCode *status) {
+            ucnv_fromUnicode(converter.get(), target, targetEnd, src, srcEnd, nullptr, true, status);
+        });
+    return bytes;
+}
+
+QString fromCodePage(const char *bytes, qsizetype size)
+{
+    return fromCodePage(bytes, size, systemCodeSet().constData());
+}
+
+QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet)
+{
+    const Converter converter = openConverter(codeSet);
+    // No code set gives more UTF-16 units than it has bytes (UTF-8 four-byte sequences give
+    // two), so one allocation is enough; the pages the text does not reach are never touched.
+    QString text(size, Qt::Uninitialized);
+    convertInto<QString, char, UChar>(
+        text, bytes, bytes + size, 2,
+        [&](UChar **target, const UChar *targetEnd, const char **src, const char *srcEnd, UErrorCode *status) {
+            ucnv_toUnicode(converter.get(), target, targetEnd, src, srcEnd, nullptr, true, status);
+        });
+    return text;
+}
+
+// ---- Errors --------------------------------------------------------------------------
+
+namespace {
+
+struct ErrnoNumber {
+    int errnoValue;
+    int32_t number;
+};
+
+// ENOENT is decided by errorNumberFor itself; anything not listed is a device error.
+constexpr ErrnoNumber errnoTable[] = {
+    {EACCES, err::PermissionDenied},
+    {EPERM, err::PermissionDenied},
+    {EROFS, err::PermissionDenied},
+    {ETXTBSY, err::PermissionDenied},
+    {EAGAIN, err::PermissionDenied}, // a conflicting lock: the sharing violation
+    {ENOTDIR, err::PathNotFound},
+    {ELOOP, err::PathNotFound},
+    {ENAMETOOLONG, err::BadFileName},
+    {EINVAL, err::BadFileName},
+    {EILSEQ, err::BadFileName},
+    {ENOSPC, err::DiskFull},
+    {EDQUOT, err::DiskFull},
+    {EFBIG, err::FileTooLarge},
+    {EOVERFLOW, err::FileTooLarge},
+    {EISDIR, err::PathFileAccess},
+    {EBUSY, err::PathFileAccess},
+    {EXDEV, err::PathFileAccess},
+    {EMFILE, err::TooManyFiles},
+    {ENFILE, err::TooManyFiles},
+    {ENOMEM, err::OutOfMemory},
+    {EIO, err::DeviceIo},
+};
+
+bool isDirectory(const QString &path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
+
+int32_t errorNumberFor(int errnoValue, const QString &path)
+{
+    if (errnoValue == ENOENT)
+        return isDirectory(QFileInfo(path).absolutePath()) ? err::FileNotFound : err::PathNotFound;
+    for (const ErrnoNumber &entry : errnoTable) {
+        if (entry.errnoValue == errnoValue)
+            return entry.number;
+    }
+    return err::DeviceIo;
+}
+
+void raiseFileError(int errnoValue, const QString &path)
+{
+    throw NumberedError(errorNumberFor(errnoValue, path));
+}
+
+// ---- Sharing -------------------------------------------------------------------------
+
+bool tryLock(int fd, Lock lock)
+{
+    struct flock request {};
+    request.l_type = lock == Lock::Shared ? F_RDLCK : F_WRLCK;
+    request.l_whence = SEEK_SET;
+    request.l_start = 0;
+    request.l_len = 0; // the whole file, however long it grows
+    return ::fcntl(fd, F_OFD_SETLK, &request) == 0;
+}
+
+namespace {
+
+[[noreturn]] void raiseSharingViolation()
+{
+    throw NumberedError(err::PermissionDenied);
+}
+
+// Locks the open file or raises the sharing violation. A file system that keeps no locks
+// at all (some network and FUSE mounts) is worked on unlocked: the locks are advisory anyway.
+void lockOrRaise(int fd, Lock lock)
+{
+    if (tryLock(fd, lock))
+        return;
+    if (errno == EAGAIN || errno == EACCES)
+        raiseSharingViolation();
+}
+
+QByteArray nativePath(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (native.isEmpty() || native.contains('\0'))
+        throw NumberedError(err::BadFileName);
+    return native;
+}
+
+// An open descriptor that is closed when it goes out of scope; for the failure paths,
+// where the first error is the one reported.
+struct Descriptor {
+    int fd = -1;
+    Descriptor() = default;
+    explicit Descriptor(int d) : fd(d) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    // The checked close. Linux releases the descriptor even when close reports EINTR.
+    void close(const QString &path)
+    {
+        const int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0 && errno != EINTR)
+            raiseFileError(errno, path);
+    }
+};
+
+} // namespace
+
+// ---- Whole files ---------------------------------------------------------------------
+
+ReadFile::ReadFile(const QString &path) : m_path(path)
+{
+    const QByteArray native = nativePath(path);
+    // O_NONBLOCK only keeps a FIFO from holding the open; it changes nothing for files.
+    Descriptor file(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (file.fd < 0)
+        raiseFileError(errno, path);
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0)
+        raiseFileError(errno, path);
+    if (S_ISDIR(status.st_mode))
+        raiseFileError(EISDIR, path);
+    lockOrRaise(file.fd, Lock::Shared);
+    m_fd = file.fd;
+    file.fd = -1;
+}
+
+ReadFile::~ReadFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int64_t ReadFile::length() const
+{
+    struct stat status {};
+    if (::fstat(m_fd, &status) != 0)
+        raiseFileError(errno, m_path);
+    return status.st_size;
+}
+
+qsizetype ReadFile::read(char *buffer, qsizetype size)
+{
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(m_fd, buffer + done, size_t(size - done), done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            raiseFileError(errno, m_path);
+        if (got == 0)
+            break; // the file ended early: it was shortened by someone who does not lock
+        done += got;
+    }
+    return done;
+}
+
+void ReadFile::close()
+{
+    Descriptor file(m_fd);
+    m_fd = -1;
+    file.close(m_path);
+}
+
+namespace {
+
+// The file a write replaces: a symbolic link is followed so that the link stays a link.
+QByteArray replacedFile(const QString &path)
+{
+    QByteArray native = nativePath(path);
+    struct stat status {};
+    if (::lstat(native.constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        if (char *resolved = ::realpath(native.constData(), nullptr)) {
+            native = resolved;
+            std::free(resolved);
+        }
+    }
+    return native;
+}
+
+QByteArray directoryOf(const QByteArray &file)
+{
+    const qsizetype slash = file.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : file.left(slash);
+}
+
+// The new file's contents while they are being written. It is removed unless it was
+// renamed over the target, so a failed write leaves nothing behind.
+class TemporaryFile {
+public:
+    TemporaryFile(const QByteArray &directory, mode_t mode, const QString &target) : m_target(target)
+    {
+        // A short name of its own, so that a long target name does not make it too long.
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+            const QByteArray suffix = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+            m_path = directory + "/.quickfile-" + suffix + ".tmp";
+            m_file.fd = ::open(m_path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+            if (m_file.fd >= 0)
+                return;
+            error = errno;
+        }
+        // Includes a directory that may not be written: the old file is not touched then.
+        m_path.clear();
+        raiseFileError(error, target);
+    }
+    ~TemporaryFile()
+    {
+        if (!m_path.isEmpty() && !m_renamed)
+            ::unlink(m_path.constData());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    int fd() const { return m_file.fd; }
+
+    void writeAll(const QByteArray &bytes)
+    {
+        const char *next = bytes.constData();
+        qsizetype left = bytes.size();
+        while (left > 0) {
+            const ssize_t put = ::write(m_file.fd, next, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                raiseFileError(errno, m_target);
+            if (put == 0)
+                raiseFileError(EIO, m_target);
+            next += put;
+            left -= put;
+        }
+    }
+
+    // Flushed to disk and closed, both checked: a write the disk refused shows up here.
+    void finish()
+    {
+        if (::fsync(m_file.fd) != 0)
+            raiseFileError(errno, m_target);
+        m_file.close(m_target);
+    }
+
+    void renameOver(const QByteArray &target)
+    {
+        if (::rename(m_path.constData(), target.constData()) != 0)
+            raiseFileError(errno, m_target);
+        m_renamed = true;
+    }
+
+private:
+    QString m_target;
+    QByteArray m_path;
+    Descriptor m_file;
+    bool m_renamed = false;
+};
+
+// Makes the rename itself durable. The new text is already in place whatever this
+// reports, so a failure here is no failure of the write.
+void syncDirectory(const QByteArray &directory)
+{
+    Descriptor dir(::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd >= 0)
+        ::fsync(dir.fd);
+}
+
+} // namespace
+
+void replaceFile(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = replacedFile(path);
+
+    // Opening the old file for writing checks that it may be written, as replacing it in
+    // place would, and carries the exclusive lock until the new file has taken its place.
+    Descriptor old(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat oldStatus {};
+    const bool replacing = old.fd >= 0;
+    if (replacing) {
+        if (::fstat(old.fd, &oldStatus) != 0)
+            raiseFileError(errno, path);
+        if (!S_ISREG(oldStatus.st_mode))
+            raiseFileError(EISDIR, path); // a device or FIFO is never renamed over
+        lockOrRaise(old.fd, Lock::Exclusive);
+    } else if (errno != ENOENT) {
+        raiseFileError(errno, path);
+    }
+
+    const mode_t mode = replacing ? (oldStatus.st_mode & 07777) : 0666;
+    TemporaryFile temporary(directoryOf(target), mode, path);
+    if (replacing) {
+        // Only root can give the file back to its owner; anyone else keeps it as their own.
+        if (::fchown(temporary.fd(), oldStatus.st_uid, oldStatus.st_gid) != 0) {
+        }
+        // The umask applied at creation; the replaced file's bits are kept whole.
+        if (::fchmod(temporary.fd(), mode) != 0)
+            raiseFileError(errno, path);
+    }
+    temporary.writeAll(bytes);
+    temporary.finish();
+    temporary.renameOver(target);
+    syncDirectory(directoryOf(target));
+}
+
+} // namespace toolkit::files
