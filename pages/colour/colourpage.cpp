@@ -1,10 +1,100 @@
 #include "pages/colour/colourpage.h"
 
+#include "pages/colour/customcolourfile.h"
+#include "pages/file/quickfile.h"
+#include "toolkit/errortrap.h"
+
 namespace pages {
 
-void ColourPage::cmdColor_Click() {}
-void ColourPage::cmdColorHook_Click() {}
-void ColourPage::cmdSave_Click() {}
-void ColourPage::cmdLoadColours_Click() {}
+namespace {
+
+// Windows colour dialog flags: open with the custom colours shown, offer every colour.
+constexpr int32_t CC_FULLOPEN = 0x2;
+constexpr int32_t CC_ANYCOLOR = 0x100;
+// Windows file dialog flags.
+constexpr int32_t OFN_OVERWRITEPROMPT = 0x2;
+constexpr int32_t OFN_PATHMUSTEXIST = 0x800;
+constexpr int32_t OFN_FILEMUSTEXIST = 0x1000;
+
+const QString &customColourErrorPrefix()
+{
+    static const QString prefix = QStringLiteral("Error occurred: ");
+    return prefix;
+}
+
+} // namespace
+
+void ColourPage::cmdColor_Click()
+{
+    toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), [this] {
+        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+        chooseColour(*dialog);
+    });
+}
+
+void ColourPage::cmdColorHook_Click()
+{
+    toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), [this] {
+        // m_cHookDlg keeps every property set here for the next hooked command.
+        const dialogs::DialogRef dialog = m_context.hookDialog();
+        dialog->setHookDialog(true);
+        chooseColour(*dialog);
+    });
+}
+
+void ColourPage::chooseColour(dialogs::cCommonDialog &dialog)
+{
+    dialog.setTitle(QStringLiteral("Choose a Color"));
+    dialog.setFlags(CC_FULLOPEN | CC_ANYCOLOR);
+    dialog.setRaiseOnCancel(true);
+    dialog.setOwnerWindow(m_context.windowHandle());
+    dialog.setColor(m_controls.picColor->backColor());
+    dialog.ShowColorDialog();
+    m_controls.picColor->setBackColor(dialog.Color());
+    m_context.ShowColorNumber();
+}
+
+void ColourPage::setUpCustomColourDialog(dialogs::cCommonDialog &dialog, const QString &title, int32_t flags)
+{
+    dialog.setTitle(title);
+    dialog.setFilter(QStringLiteral("Custom Colour Set Files (*.CSF)|*.CSF|All Files (*.*)|*.*"));
+    dialog.setDefaultExtension(QStringLiteral("CCSF"));
+    dialog.setFlags(flags);
+    dialog.setFilterIndex(1);
+    dialog.setRaiseOnCancel(true);
+    dialog.setOwnerWindow(m_context.windowHandle());
+}
+
+void ColourPage::cmdSave_Click()
+{
+    toolkit::runTrapped(m_context.messages(), customColourErrorPrefix(), [this] {
+        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+        setUpCustomColourDialog(*dialog, QStringLiteral("Choose File to Save Custom Colours to"), OFN_OVERWRITEPROMPT);
+        dialog->ShowSaveDialog();
+        CustomColours colours;
+        for (int16_t index = 0; index < CustomColourCount; ++index)
+            colours[size_t(index)] = dialog->CustomColor(index);
+        const QString text = customColourText(colours);
+        // A failed write still shows the text; the write reports nothing to the user.
+        QuickFileWrite(dialog->FileName(), text);
+        m_controls.txtINIFile->setText(text);
+    });
+}
+
+void ColourPage::cmdLoadColours_Click()
+{
+    toolkit::runTrapped(m_context.messages(), customColourErrorPrefix(), [this] {
+        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+        setUpCustomColourDialog(*dialog, QStringLiteral("Choose Custom Colours File"),
+                                OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
+        dialog->ShowOpenDialog();
+        // A failed read gives its error number as the text, which holds no colour.
+        const QString text = QuickFileRead(dialog->FileName());
+        m_controls.txtINIFile->setText(text);
+        readCustomColours(text, [&dialog](int16_t index, toolkit::ColorRef colour) {
+            dialog->setCustomColor(index, colour);
+        });
+    });
+}
 
 } // namespace pages

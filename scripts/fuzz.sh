@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and the sanitizers into build-fuzz/ (or
+# $VELMORA_FUZZ_BUILD_DIR) and runs each for a bounded time. Needs no display.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
+bash "$root/scripts/bootstrap.sh"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER=clang++ \
+    -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" --parallel "$(nproc)" --target velmora_fuzz
+exec ctest --test-dir "$build/fuzz" --output-on-failure -L fuzz "$@"
