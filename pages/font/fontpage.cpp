@@ -1,12 +1,73 @@
 #include "pages/font/fontpage.h"
 
+#include "toolkit/conversion.h"
+#include "toolkit/errortrap.h"
+#include "toolkit/messages.h"
+
 namespace pages {
 
-void AllowDigitsOnly(int16_t &, toolkit::MessageService &) {}
+namespace {
+// Windows font dialog flags: screen fonts, with the effects (colour, underline, strikeout).
+constexpr int32_t CF_SCREENFONTS = 0x1;
+constexpr int32_t CF_EFFECTS = 0x100;
+} // namespace
 
-void FontPage::cmdFont_Click() {}
-void FontPage::cmdFontHooked_Click() {}
-void FontPage::txtFontMin_KeyPress(int16_t &) {}
-void FontPage::txtFontMax_KeyPress(int16_t &) {}
+void AllowDigitsOnly(int16_t &KeyAscii, toolkit::MessageService &messages)
+{
+    constexpr int16_t Backspace = 8;
+    if (KeyAscii != Backspace && (KeyAscii < '0' || KeyAscii > '9')) {
+        messages.beep();
+        KeyAscii = 0;
+    }
+}
+
+void FontPage::cmdFont_Click()
+{
+    toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), [this] {
+        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+        chooseFont(*dialog);
+    });
+}
+
+void FontPage::cmdFontHooked_Click()
+{
+    toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), [this] {
+        const dialogs::DialogRef dialog = m_context.hookDialog();
+        dialog->setHookDialog(true);
+        chooseFont(*dialog);
+    });
+}
+
+void FontPage::chooseFont(dialogs::cCommonDialog &dialog)
+{
+    toolkit::PictureBox &sample = *m_controls.picFontSample;
+    // The sample's own font object, not a copy: what the dialog writes into it shows at once.
+    dialog.setFont(sample.fontObject());
+    dialog.setFontColor(sample.foreColor());
+    dialog.setRaiseOnCancel(true);
+    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
+    dialog.setOwnerWindow(m_context.windowHandle());
+    dialog.setMinFontSize(toolkit::textToInt32(m_controls.txtFontMin->text()));
+    dialog.setMaxFontSize(toolkit::textToInt32(m_controls.txtFontMax->text()));
+    dialog.ShowFontDialog();
+
+    const toolkit::FontRef chosen = dialog.Font();
+    if (!chosen)
+        throw toolkit::NumberedError(toolkit::err::BadArgument, QStringLiteral("The font dialog gave back no font"));
+    // Only the face name travels this way; the sample keeps its own font object.
+    sample.fontObject()->putDefaultProperty(*chosen);
+    sample.setForeColor(dialog.FontColor());
+    m_context.DrawFontSample();
+}
+
+void FontPage::txtFontMin_KeyPress(int16_t &KeyAscii)
+{
+    AllowDigitsOnly(KeyAscii, m_context.messages());
+}
+
+void FontPage::txtFontMax_KeyPress(int16_t &KeyAscii)
+{
+    AllowDigitsOnly(KeyAscii, m_context.messages());
+}
 
 } // namespace pages

@@ -32,6 +32,9 @@ public:
     void txtFontMax_KeyPress(int16_t &KeyAscii);
 
 private:
+    // The steps both font commands share, on the dialog object the command works with.
+    void chooseFont(dialogs::cCommonDialog &dialog);
+
     PageContext &m_context;
     FontPageControls m_controls;
 };

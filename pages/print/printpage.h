@@ -16,6 +16,14 @@ public:
     void cmdHookSetup_Click();
 
 private:
+    using PageSetupFunction = decltype(&dialogs::DialogFunctions::PageSetupDialog);
+
+    // Title, owner and printer, shared by the three print dialog commands.
+    void choosePrinter(dialogs::cCommonDialog &dialog);
+    // One page setup call; the two commands differ only in the function, the hook flag
+    // and the object that raises the events.
+    void showPageSetup(PageSetupFunction function, bool hooked, dialogs::DialogRef eventDialog);
+
     PageContext &m_context;
 };
 
