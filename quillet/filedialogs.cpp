@@ -1,29 +1,314 @@
 #include "quillet/commondialog.h"
+#include "quillet/filechooser.h"
 #include "quillet/functions.h"
 #include "quillet/shows.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QMessageBox>
+
+#include <memory>
+
 namespace quillet {
 
-void showOpenDialog(CommonDialog &)
+namespace {
+
+enum class FileDialogKind { Open, Save };
+
+// Windows common-dialog failure codes that ChooseOpenFile reports.
+constexpr int32_t CDERR_INITIALIZATION = 0x0002;
+
+QString describeBadFilter(const QString &filter)
 {
-    throw toolkit::NumberedError(toolkit::err::NotAvailable, QStringLiteral("The open dialog is not available yet"));
+    return QStringLiteral("The filter \"%1\" is not a list of description|pattern pairs").arg(filter);
 }
 
-void showSaveDialog(CommonDialog &)
+// Where the dialog opens and the name it suggests, from InitialDirectory and FileName.
+struct Suggestion {
+    QString directory;
+    QString name;
+};
+
+Suggestion suggestionFor(const CommonDialog &dialog)
 {
-    throw toolkit::NumberedError(toolkit::err::NotAvailable, QStringLiteral("The save dialog is not available yet"));
+    Suggestion suggestion;
+    const QString initial = dialog.InitialDirectory();
+    // A directory that does not exist here (a Windows path, say) falls back to the current one.
+    suggestion.directory = !initial.isEmpty() && QFileInfo(initial).isDir() ? initial : QDir::currentPath();
+
+    // A Windows path suggests its last part; a path of this system also opens its directory.
+    const QString name = dialog.FileName().section(QLatin1Char('\\'), -1);
+    const QFileInfo info(name);
+    if (name.contains(QLatin1Char('/')) && info.dir().exists())
+        suggestion.directory = info.absolutePath();
+    suggestion.name = info.fileName();
+    return suggestion;
 }
 
-void splitMultiSelection(const CommonDialog &, QString &, toolkit::StringArray &, int32_t &)
+QFileDialog::FileMode fileModeFor(const FileRules &rules)
 {
-    throw toolkit::NumberedError(toolkit::err::NotAvailable, QStringLiteral("SplitMultiSelection is not available yet"));
+    if (rules.multiSelect)
+        return QFileDialog::ExistingFiles;
+    if (rules.fileMustExist && !rules.createPrompt)
+        return QFileDialog::ExistingFile;
+    return QFileDialog::AnyFile;
 }
 
-bool Functions::ChooseOpenFile(QString &, QString &, int32_t &, int32_t &, int32_t &, int32_t &, QString &,
-                               int32_t &, QString &, QString &, QString &, dialogs::WindowHandle &, int32_t &,
-                               int32_t &, dialogs::DialogRef &)
+void configure(FileChooser &chooser, const CommonDialog &dialog, FileDialogKind kind, const FileRules &rules,
+               const QStringList &filters)
 {
-    throw toolkit::NumberedError(toolkit::err::NotAvailable, QStringLiteral("ChooseOpenFile is not available yet"));
+    if (!dialog.Title().isEmpty())
+        chooser.setWindowTitle(dialog.Title());
+    chooser.setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    chooser.setFileMode(fileModeFor(rules));
+    chooser.setOption(QFileDialog::DontConfirmOverwrite, !rules.overwritePrompt);
+    // The descriptions already say what they match; Qt would repeat the patterns.
+    chooser.setOption(QFileDialog::HideNameFilterDetails, true);
+    // Windows filters are written as *.TXT and match any case.
+    QDir::Filters listed = chooser.filter() & ~QDir::CaseSensitive;
+    if (rules.showHidden)
+        listed |= QDir::Hidden;
+    chooser.setFilter(listed);
+
+    const Suggestion suggestion = suggestionFor(dialog);
+    chooser.setDirectory(suggestion.directory);
+    if (!filters.isEmpty()) {
+        chooser.setNameFilters(filters);
+        const int32_t index = dialog.FilterIndex();
+        chooser.selectNameFilter(filters.at(index >= 1 && index <= filters.size() ? index - 1 : 0));
+    }
+    chooser.setDefaultSuffix(dialog.DefaultExtension());
+    // After the filter: selecting a filter in a save dialog rewrites the suggested name's extension.
+    if (!suggestion.name.isEmpty())
+        chooser.selectFile(suggestion.name);
+}
+
+// Several files come back as the Windows dialog hands them over: the directory, then each
+// name, separated by NUL characters.
+QString fileNameFor(const QStringList &paths)
+{
+    if (paths.size() == 1)
+        return paths.first();
+    QStringList parts{QFileInfo(paths.first()).absolutePath()};
+    for (const QString &path : paths)
+        parts << QFileInfo(path).fileName();
+    return parts.join(QChar(0));
+}
+
+// Shows the dialog the object describes. True when the user chose; then FileName,
+// FilterIndex and the selection hold the choice. False on a cancel, leaving them as they were.
+bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
+{
+    const std::optional<QStringList> filters = nameFiltersFor(dialog.Filter());
+    if (!filters)
+        throw toolkit::NumberedError(toolkit::err::BadArgument, describeBadFilter(dialog.Filter()));
+    const FileRules rules = fileRules(dialog.Flags());
+    QWidget *owner = ownerWidget(dialog.OwnerWindow());
+
+    std::unique_ptr<FileChooser> chooser;
+    HookedFileChooser *hooked = nullptr;
+    if (dialog.HookDialog()) {
+        auto made = std::make_unique<HookedFileChooser>(dialog, owner, rules);
+        hooked = made.get();
+        chooser = std::move(made);
+    } else {
+        chooser = std::make_unique<FileChooser>(owner, rules);
+    }
+    configure(*chooser, dialog, kind, rules, *filters);
+    if (hooked)
+        hooked->watch();
+    applyModality(*chooser);
+
+    if (chooser->exec() != QDialog::Accepted)
+        return false;
+    const QStringList paths = chooser->selectedFiles();
+    if (paths.isEmpty())
+        return false;
+    dialog.setSelectedFiles(paths);
+    dialog.setFileName(fileNameFor(paths));
+    if (!filters->isEmpty())
+        dialog.setFilterIndex(int32_t(filters->indexOf(chooser->selectedNameFilter())) + 1);
+    return true;
+}
+
+void showFileDialog(CommonDialog &dialog, FileDialogKind kind)
+{
+    if (!chooseFiles(dialog, kind))
+        finishCancelled(dialog);
+}
+
+// Passes the events of ChooseOpenFile's own dialog object on to the caller's.
+class EventForwarder : public dialogs::DialogEvents {
+public:
+    explicit EventForwarder(dialogs::cCommonDialog &target) : m_target(target) {}
+    void DialogClose() override { m_target.raiseDialogClose(); }
+    void DialogOK(bool &bCancel) override { bCancel = m_target.raiseDialogOK() || bCancel; }
+    void FileChange(dialogs::WindowHandle hDlg) override { m_target.raiseFileChange(hDlg); }
+    void FolderChange(dialogs::WindowHandle hDlg) override { m_target.raiseFolderChange(hDlg); }
+    void InitDIalog(dialogs::WindowHandle hDlg) override { m_target.raiseInitDialog(hDlg); }
+    void TypeChange(dialogs::WindowHandle hDlg) override { m_target.raiseTypeChange(hDlg); }
+
+private:
+    dialogs::cCommonDialog &m_target;
+};
+
+} // namespace
+
+std::optional<QStringList> nameFiltersFor(const QString &filter)
+{
+    QStringList parts = filter.split(QLatin1Char('|'));
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    if (parts.size() % 2 != 0)
+        return std::nullopt;
+    QStringList filters;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &pattern : patterns)
+            pattern = pattern.trimmed();
+        patterns.removeAll(QString());
+        if (patterns.isEmpty())
+            return std::nullopt;
+        // Qt reads the patterns from the last parentheses and shows only what precedes them.
+        filters << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.join(QLatin1Char(' ')));
+    }
+    return filters;
+}
+
+FileChooser::FileChooser(QWidget *parent, const FileRules &rules) : QFileDialog(parent), m_rules(rules) {}
+
+void FileChooser::accept()
+{
+    const bool widgetDialog = findChild<QListView *>(QStringLiteral("listView")) != nullptr;
+    const QStringList files = selectedFiles();
+    if (widgetDialog && files.size() == 1 && !confirmChoice(files.first()))
+        return;
+    QFileDialog::accept();
+}
+
+// The checks Qt does not make; false keeps the dialog open.
+bool FileChooser::confirmChoice(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() || info.exists())
+        return true; // Qt opens a directory, and an existing file needs no check of ours
+    if (m_rules.pathMustExist && !info.dir().exists()) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("%1\nPath does not exist.\nCheck the path and try again.").arg(info.absolutePath()));
+        return false;
+    }
+    if (m_rules.createPrompt && fileMode() == AnyFile) {
+        return QMessageBox::question(this, windowTitle(),
+                                     tr("%1\nThis file does not exist.\nDo you want to create it?").arg(info.fileName()),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+               == QMessageBox::Yes;
+    }
+    return true;
+}
+
+HookedFileChooser::HookedFileChooser(CommonDialog &events, QWidget *parent, const FileRules &rules)
+    : HookedDialog<FileChooser>(events, parent, rules)
+{
+    setOption(QFileDialog::DontUseNativeDialog, true);
+}
+
+void HookedFileChooser::watch()
+{
+    if (auto *model = findChild<QFileSystemModel *>()) {
+        connect(model, &QFileSystemModel::rootPathChanged, this,
+                [this] { guarded([this] { events().raiseFolderChange(handle()); }); });
+    }
+    if (auto *view = findChild<QListView *>(QStringLiteral("listView"))) {
+        connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { selectionMayHaveChanged(); });
+    }
+    connect(this, &QFileDialog::filterSelected, this,
+            [this] { guarded([this] { events().raiseTypeChange(handle()); }); });
+}
+
+void HookedFileChooser::showEvent(QShowEvent *event)
+{
+    HookedDialog<FileChooser>::showEvent(event);
+    // The folder the dialog opens in counts as the first folder change, as on Windows.
+    if (!m_folderAnnounced) {
+        m_folderAnnounced = true;
+        guarded([this] { events().raiseFolderChange(handle()); });
+    }
+}
+
+// Qt re-sorts and re-filters the view without changing what is selected; only a real change counts.
+void HookedFileChooser::selectionMayHaveChanged()
+{
+    QStringList selection;
+    if (auto *view = findChild<QListView *>(QStringLiteral("listView"))) {
+        for (const QModelIndex &index : view->selectionModel()->selectedRows())
+            selection << index.data(QFileSystemModel::FilePathRole).toString();
+    }
+    if (selection == m_lastSelection)
+        return;
+    m_lastSelection = selection;
+    guarded([this] { events().raiseFileChange(handle()); });
+}
+
+void showOpenDialog(CommonDialog &dialog)
+{
+    showFileDialog(dialog, FileDialogKind::Open);
+}
+
+void showSaveDialog(CommonDialog &dialog)
+{
+    showFileDialog(dialog, FileDialogKind::Save);
+}
+
+void splitMultiSelection(const CommonDialog &dialog, QString &directory, toolkit::StringArray &names, int32_t &count)
+{
+    const QStringList &paths = dialog.selectedFiles();
+    QStringList fileNames;
+    for (const QString &path : paths)
+        fileNames << QFileInfo(path).fileName();
+    directory = paths.isEmpty() ? QString() : QFileInfo(paths.first()).absolutePath();
+    names.assign(1, fileNames);
+    count = int32_t(fileNames.size());
+}
+
+bool Functions::ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &fileMustExist, int32_t &multiSelect,
+                               int32_t &readOnly, int32_t &hideReadOnly, QString &filter, int32_t &filterIndex,
+                               QString &initialDirectory, QString &title, QString &defaultExtension,
+                               dialogs::WindowHandle &owner, int32_t &flags, int32_t &, dialogs::DialogRef &eventDialog)
+{
+    m_extendedError = 0;
+    if (!nameFiltersFor(filter)) {
+        m_extendedError = CDERR_INITIALIZATION;
+        return false;
+    }
+
+    CommonDialog dialog;
+    dialog.setTitle(title);
+    dialog.setInitialDirectory(initialDirectory);
+    dialog.setDefaultExtension(defaultExtension);
+    dialog.setFilter(filter);
+    dialog.setFilterIndex(filterIndex);
+    dialog.setFileName(fileName);
+    dialog.setOwnerWindow(owner);
+    dialog.setFlags(flags | (fileMustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0)
+                    | (multiSelect ? OFN_ALLOWMULTISELECT | OFN_EXPLORER : 0) | (readOnly ? OFN_READONLY : 0)
+                    | (hideReadOnly ? OFN_HIDEREADONLY : 0));
+    std::unique_ptr<EventForwarder> forwarder;
+    if (eventDialog) {
+        forwarder = std::make_unique<EventForwarder>(*eventDialog);
+        dialog.setHookDialog(eventDialog->HookDialog());
+        dialog.subscribe(forwarder.get());
+    }
+
+    if (!chooseFiles(dialog, FileDialogKind::Open))
+        return false;
+    fileName = dialog.FileName();
+    fileTitle = dialog.selectedFiles().size() == 1 ? QFileInfo(fileName).fileName() : QString();
+    filterIndex = dialog.FilterIndex();
+    return true;
 }
 
 } // namespace quillet

@@ -1,0 +1,77 @@
+#include "quillet/fileflags.h"
+
+#include <array>
+
+namespace quillet {
+
+namespace {
+
+using E = FileFlagEffect;
+
+constexpr std::array<FileFlag, 26> kFileFlags{{
+    {OFN_READONLY, "OFN_READONLY", E::None,
+     "No meaning: the dialog has no read-only check box, so the flag is neither shown nor changed."},
+    {OFN_OVERWRITEPROMPT, "OFN_OVERWRITEPROMPT", E::OverwritePrompt,
+     "Save dialog: asks before an existing file is replaced. Without it there is no question."},
+    {OFN_HIDEREADONLY, "OFN_HIDEREADONLY", E::None,
+     "Accepted; the dialog never shows a read-only check box, with or without it."},
+    {OFN_NOCHANGEDIR, "OFN_NOCHANGEDIR", E::None,
+     "Accepted; the current directory is never changed, as if it were always set."},
+    {OFN_SHOWHELP, "OFN_SHOWHELP", E::None, "No meaning: there is no Help button."},
+    {OFN_ENABLEHOOK, "OFN_ENABLEHOOK", E::None, "No meaning: hook events come with `HookDialog`."},
+    {OFN_ENABLETEMPLATE, "OFN_ENABLETEMPLATE", E::None, "No meaning: there are no dialog templates."},
+    {OFN_ENABLETEMPLATEHANDLE, "OFN_ENABLETEMPLATEHANDLE", E::None, "No meaning: there are no dialog templates."},
+    {OFN_NOVALIDATE, "OFN_NOVALIDATE", E::None, "No meaning: names are always checked as the other flags say."},
+    {OFN_ALLOWMULTISELECT, "OFN_ALLOWMULTISELECT", E::MultiSelect,
+     "Open dialog: several files can be chosen (all in one directory, all existing); see `SplitMultiSelection`."},
+    {OFN_EXTENSIONDIFFERENT, "OFN_EXTENSIONDIFFERENT", E::None, "No meaning: never set on return."},
+    {OFN_PATHMUSTEXIST, "OFN_PATHMUSTEXIST", E::PathMustExist,
+     "A typed name whose directory does not exist is refused with a message; the dialog stays open."},
+    {OFN_FILEMUSTEXIST, "OFN_FILEMUSTEXIST", E::FileMustExist,
+     "Only existing files can be chosen; a typed name that does not exist is refused with a message."},
+    {OFN_CREATEPROMPT, "OFN_CREATEPROMPT", E::CreatePrompt,
+     "A name that does not exist asks whether to create it: Yes chooses it, No keeps the dialog open. "
+     "Takes the place of OFN_FILEMUSTEXIST; no effect with OFN_ALLOWMULTISELECT."},
+    {OFN_SHAREAWARE, "OFN_SHAREAWARE", E::None, "No meaning: there are no sharing checks."},
+    {OFN_NOREADONLYRETURN, "OFN_NOREADONLYRETURN", E::None, "No meaning: read-only files can be chosen."},
+    {OFN_NOTESTFILECREATE, "OFN_NOTESTFILECREATE", E::None, "Accepted; no test file is ever created."},
+    {OFN_NONETWORKBUTTON, "OFN_NONETWORKBUTTON", E::None, "No meaning: there is no Network button."},
+    {OFN_NOLONGNAMES, "OFN_NOLONGNAMES", E::None, "No meaning: names are always long."},
+    {OFN_EXPLORER, "OFN_EXPLORER", E::None,
+     "Accepted; the dialog is always the modern kind, and several files always come back as full paths."},
+    {OFN_NODEREFERENCELINKS, "OFN_NODEREFERENCELINKS", E::None,
+     "Accepted; a symbolic link always comes back as the link's own path (opening it reaches its target)."},
+    {OFN_LONGNAMES, "OFN_LONGNAMES", E::None, "Accepted; names are always long."},
+    {OFN_ENABLEINCLUDENOTIFY, "OFN_ENABLEINCLUDENOTIFY", E::None, "No meaning: there is no such event."},
+    {OFN_ENABLESIZING, "OFN_ENABLESIZING", E::None, "Accepted; the dialog can always be resized."},
+    {OFN_DONTADDTORECENT, "OFN_DONTADDTORECENT", E::None, "No meaning: no list of recent documents is kept."},
+    {OFN_FORCESHOWHIDDEN, "OFN_FORCESHOWHIDDEN", E::ShowHidden, "Hidden files (names starting with a dot) are listed too."},
+}};
+
+} // namespace
+
+std::span<const FileFlag> fileFlags()
+{
+    return kFileFlags;
+}
+
+FileRules fileRules(int32_t flags)
+{
+    FileRules rules;
+    for (const FileFlag &flag : kFileFlags) {
+        if ((flags & flag.value) == 0)
+            continue;
+        switch (flag.effect) {
+        case E::None: break;
+        case E::OverwritePrompt: rules.overwritePrompt = true; break;
+        case E::MultiSelect: rules.multiSelect = true; break;
+        case E::PathMustExist: rules.pathMustExist = true; break;
+        case E::FileMustExist: rules.fileMustExist = true; break;
+        case E::CreatePrompt: rules.createPrompt = true; break;
+        case E::ShowHidden: rules.showHidden = true; break;
+        }
+    }
+    return rules;
+}
+
+} // namespace quillet

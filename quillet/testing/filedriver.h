@@ -1,0 +1,43 @@
+#pragma once
+
+// Answers the component's file dialogs the way a user would: the names go into the file
+// name box or are clicked in the file list, and the dialog's own accept button is pressed,
+// so that every check the dialog makes on a choice runs. Queue the answer before the call
+// that shows the dialog, as with the dialog driver it is built on.
+//
+// These need Qt's own widget dialog (always the case for a hooked dialog, and for every
+// dialog when no platform theme offers a native one, as in tests).
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include <functional>
+
+namespace quillet::testing {
+
+// Types the names into the next file dialog's name box and presses its accept button.
+// Names are relative to the directory the dialog shows, or absolute paths.
+void chooseFile(const QString &name);
+void chooseFiles(const QStringList &names);
+// Clicks the names in the next file dialog's list (the first plainly, the others with Ctrl
+// held, so the dialog's selection mode decides what stays selected) and presses accept.
+void selectFiles(const QStringList &names);
+// Presses the next file dialog's accept button with whatever it holds.
+void pressFileDialogOK();
+// Presses the next file dialog's Cancel button.
+void cancelFileDialog();
+// Runs answer on the next file dialog: for answers made of the steps below.
+void whenFileDialogAppears(std::function<void(QFileDialog *dialog)> answer);
+
+// Steps for answers of your own. Each returns false, with a warning, when the dialog does
+// not let it happen in time.
+bool typeFileNames(QFileDialog *dialog, const QStringList &names);
+bool clickFiles(QFileDialog *dialog, const QStringList &names);
+// Moves the file type box to the filter at index (0-based) with the keyboard, as a user does.
+bool pickFilter(QFileDialog *dialog, int index);
+// Presses the accept button (Open or Save). A button that stays disabled cancels the dialog
+// instead, so that a test fails rather than waits for ever.
+bool pressAccept(QFileDialog *dialog);
+bool pressCancel(QFileDialog *dialog);
+
+} // namespace quillet::testing
