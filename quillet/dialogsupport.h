@@ -27,8 +27,9 @@ void finishCancelled(const CommonDialog &dialog);
 // The events of a hooked dialog, raised on the GUI thread from inside exec():
 // InitDIalog once before the first paint, DialogOK when the user confirms (a refusal keeps
 // the dialog open with the user's choice intact), DialogClose once however it closes.
-// An error raised by an event handler must not cross Qt's event loop: it is kept, the
-// dialog is closed, and exec() rethrows it once the loop has returned.
+// An error raised by an event handler must not cross Qt's event loop: it is kept, no
+// further event but DialogClose is raised, the dialog is closed from the event loop, and
+// exec() rethrows it once the loop has returned.
 template <class Base>
 class HookedDialog : public Base {
 public:
@@ -43,6 +44,8 @@ public:
     int exec() override
     {
         const int result = Base::exec();
+        // A dialog can also end without done(), by being hidden.
+        closeOnce();
         if (m_pending)
             std::rethrow_exception(std::exchange(m_pending, nullptr));
         return result;
@@ -57,8 +60,17 @@ public:
             raise();
         } catch (...) {
             m_pending = std::current_exception();
-            Base::done(QDialog::Rejected);
-            closeOnce();
+            // Closed from the event loop: an error raised while show() runs comes before exec()
+            // has a loop to leave, and closing the dialog then would leave exec() waiting for ever.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (this->isVisible()) {
+                        Base::done(QDialog::Rejected);
+                        closeOnce();
+                    }
+                },
+                Qt::QueuedConnection);
         }
     }
 

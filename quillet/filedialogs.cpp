@@ -3,6 +3,7 @@
 #include "quillet/functions.h"
 #include "quillet/shows.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -10,6 +11,7 @@
 #include <QListView>
 #include <QMessageBox>
 
+#include <algorithm>
 #include <memory>
 
 namespace quillet {
@@ -98,6 +100,15 @@ QString fileNameFor(const QStringList &paths)
     return parts.join(QChar(0));
 }
 
+// The 1-based index of the filter the user ended on. Qt's widget dialog names the filter
+// by its shown text, which hides the patterns, so its type box is asked instead.
+int32_t selectedFilterIndex(const QFileDialog &chooser, const QStringList &filters)
+{
+    if (auto *types = chooser.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+        return types->currentIndex() + 1;
+    return int32_t(std::max<qsizetype>(filters.indexOf(chooser.selectedNameFilter()), 0)) + 1;
+}
+
 // Shows the dialog the object describes. True when the user chose; then FileName,
 // FilterIndex and the selection hold the choice. False on a cancel, leaving them as they were.
 bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
@@ -130,7 +141,7 @@ bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
     dialog.setSelectedFiles(paths);
     dialog.setFileName(fileNameFor(paths));
     if (!filters->isEmpty())
-        dialog.setFilterIndex(int32_t(filters->indexOf(chooser->selectedNameFilter())) + 1);
+        dialog.setFilterIndex(selectedFilterIndex(*chooser, *filters));
     return true;
 }
 

@@ -24,6 +24,8 @@ std::deque<Answer> &queue()
 
 bool g_polling = false;
 
+void pollNext();
+
 void poll(QDeadlineTimer deadline)
 {
     if (queue().empty()) {
@@ -34,19 +36,30 @@ void poll(QDeadlineTimer deadline)
     if (modal && modal->isVisible()) {
         Answer next = std::move(queue().front());
         queue().pop_front();
+        // An answer may open a nested modal (a message box over its dialog) and queue the
+        // answer to it: that one must be served while this answer still waits.
+        g_polling = false;
         next.answer(modal);
-        const int timeout = queue().empty() ? 0 : queue().front().timeoutMs;
-        QTimer::singleShot(0, [timeout] { poll(QDeadlineTimer(timeout)); });
+        pollNext();
         return;
     }
     if (deadline.hasExpired()) {
         qWarning("dialog driver: no modal dialog appeared in time; dropping the answer");
         queue().pop_front();
-        const int timeout = queue().empty() ? 0 : queue().front().timeoutMs;
-        QTimer::singleShot(0, [timeout] { poll(QDeadlineTimer(timeout)); });
+        g_polling = false;
+        pollNext();
         return;
     }
     QTimer::singleShot(5, [deadline] { poll(deadline); });
+}
+
+void pollNext()
+{
+    if (g_polling || queue().empty())
+        return;
+    g_polling = true;
+    const int timeout = queue().front().timeoutMs;
+    QTimer::singleShot(0, [timeout] { poll(QDeadlineTimer(timeout)); });
 }
 
 } // namespace
@@ -54,10 +67,7 @@ void poll(QDeadlineTimer deadline)
 void whenModalAppears(std::function<void(QWidget *)> answer, int timeoutMs)
 {
     queue().push_back({std::move(answer), timeoutMs});
-    if (g_polling)
-        return;
-    g_polling = true;
-    QTimer::singleShot(0, [timeoutMs] { poll(QDeadlineTimer(timeoutMs)); });
+    pollNext();
 }
 
 void acceptNextDialog()

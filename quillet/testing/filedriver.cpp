@@ -49,14 +49,14 @@ QModelIndex listedIndex(QFileDialog *dialog, QListView *view, const QString &nam
         return {};
     const QString path = QDir(dialog->directory()).absoluteFilePath(name);
     QModelIndex index;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             index = model->index(path);
             return index.isValid() && index.parent() == view->rootIndex()
                    && view->visualRect(index).intersects(view->viewport()->rect());
         },
         kStepTimeoutMs);
-    return index.isValid() && view->visualRect(index).isValid() ? index : QModelIndex();
+    return shown ? index : QModelIndex();
 }
 
 } // namespace
@@ -116,6 +116,12 @@ bool pickFilter(QFileDialog *dialog, int index)
     while (combo->currentIndex() != index)
         QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
     return true;
+}
+
+bool acceptEnabled(QFileDialog *dialog)
+{
+    QAbstractButton *button = buttonWithRole(dialog, QDialogButtonBox::AcceptRole);
+    return button && button->isEnabled();
 }
 
 bool pressAccept(QFileDialog *dialog)

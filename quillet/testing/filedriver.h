@@ -35,6 +35,8 @@ bool typeFileNames(QFileDialog *dialog, const QStringList &names);
 bool clickFiles(QFileDialog *dialog, const QStringList &names);
 // Moves the file type box to the filter at index (0-based) with the keyboard, as a user does.
 bool pickFilter(QFileDialog *dialog, int index);
+// Whether the accept button can be pressed now: Qt's dialog disables it for some names.
+bool acceptEnabled(QFileDialog *dialog);
 // Presses the accept button (Open or Save). A button that stays disabled cancels the dialog
 // instead, so that a test fails rather than waits for ever.
 bool pressAccept(QFileDialog *dialog);
