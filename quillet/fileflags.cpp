@@ -28,7 +28,7 @@ constexpr std::array<FileFlag, 26> kFileFlags{{
     {OFN_PATHMUSTEXIST, "OFN_PATHMUSTEXIST", E::PathMustExist,
      "A typed name whose directory does not exist is refused with a message; the dialog stays open."},
     {OFN_FILEMUSTEXIST, "OFN_FILEMUSTEXIST", E::FileMustExist,
-     "Only existing files can be chosen; a typed name that does not exist is refused with a message."},
+     "Only existing files can be chosen: for a name that does not exist the Open button stays disabled."},
     {OFN_CREATEPROMPT, "OFN_CREATEPROMPT", E::CreatePrompt,
      "A name that does not exist asks whether to create it: Yes chooses it, No keeps the dialog open. "
      "Takes the place of OFN_FILEMUSTEXIST; no effect with OFN_ALLOWMULTISELECT."},
