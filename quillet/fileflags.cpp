@@ -38,7 +38,7 @@ constexpr std::array<FileFlag, 26> kFileFlags{{
     {OFN_NONETWORKBUTTON, "OFN_NONETWORKBUTTON", E::None, "No meaning: there is no Network button."},
     {OFN_NOLONGNAMES, "OFN_NOLONGNAMES", E::None, "No meaning: names are always long."},
     {OFN_EXPLORER, "OFN_EXPLORER", E::None,
-     "Accepted; the dialog is always the modern kind, and several files always come back as full paths."},
+     "Accepted; the dialog is always the modern kind, and several files always come back in the Explorer layout (see `FileName`)."},
     {OFN_NODEREFERENCELINKS, "OFN_NODEREFERENCELINKS", E::None,
      "Accepted; a symbolic link always comes back as the link's own path (opening it reaches its target)."},
     {OFN_LONGNAMES, "OFN_LONGNAMES", E::None, "Accepted; names are always long."},
