@@ -16,10 +16,14 @@ public:
     QStringList events;
     // The hDlg that InitDIalog handed over.
     dialogs::WindowHandle initHandle = 0;
+    // The hDlg of every event that carries one, in order.
+    QList<dialogs::WindowHandle> handles;
     // DialogOK refuses this many OKs before it lets one through.
     int refuseOks = 0;
     // DialogOK raises this error instead of answering.
     std::optional<int32_t> failOnOk;
+    // InitDIalog raises this error once it has recorded the event.
+    std::optional<int32_t> failOnInit;
 
     void DialogClose() override { events << QStringLiteral("DialogClose"); }
     void DialogOK(bool &bCancel) override
@@ -32,14 +36,23 @@ public:
             bCancel = true;
         }
     }
-    void FileChange(dialogs::WindowHandle) override { events << QStringLiteral("FileChange"); }
-    void FolderChange(dialogs::WindowHandle) override { events << QStringLiteral("FolderChange"); }
+    void FileChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("FileChange"), hDlg); }
+    void FolderChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("FolderChange"), hDlg); }
     void InitDIalog(dialogs::WindowHandle hDlg) override
     {
-        events << QStringLiteral("InitDIalog");
+        note(QStringLiteral("InitDIalog"), hDlg);
         initHandle = hDlg;
+        if (failOnInit)
+            throw toolkit::NumberedError(*failOnInit);
     }
-    void TypeChange(dialogs::WindowHandle) override { events << QStringLiteral("TypeChange"); }
+    void TypeChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("TypeChange"), hDlg); }
+
+private:
+    void note(const QString &event, dialogs::WindowHandle hDlg)
+    {
+        events << event;
+        handles << hDlg;
+    }
 };
 
 } // namespace quillet::testing

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the file dialog tests share: a start-up that keeps Qt's platform dialogs and
-// settings out of the run, a directory of real files, and a recorder of hook events.
+// settings out of the run, and a directory of real files.
 
 #include "dialogs/commondialog.h"
 
@@ -50,41 +50,6 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_previous;
-};
-
-// Records the hook events in the order they arrive; refuses as many OKs as it is told to.
-class EventLog : public dialogs::DialogEvents {
-public:
-    void DialogClose() override { entries << QStringLiteral("close"); }
-    void DialogOK(bool &bCancel) override
-    {
-        bCancel = refusals > 0;
-        entries << (bCancel ? QStringLiteral("ok refused") : QStringLiteral("ok"));
-        --refusals;
-        if (throwOn == QLatin1String("ok"))
-            throw toolkit::NumberedError(toolkit::err::Overflow);
-    }
-    void FileChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("file"), hDlg); }
-    void FolderChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("folder"), hDlg); }
-    void InitDIalog(dialogs::WindowHandle hDlg) override
-    {
-        note(QStringLiteral("init"), hDlg);
-        if (throwOn == QLatin1String("init"))
-            throw toolkit::NumberedError(toolkit::err::Overflow);
-    }
-    void TypeChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("type"), hDlg); }
-
-    QStringList entries;
-    QList<dialogs::WindowHandle> handles;
-    int refusals = 0;
-    QString throwOn; // "init" or "ok": that handler raises Overflow
-
-private:
-    void note(const QString &entry, dialogs::WindowHandle hDlg)
-    {
-        entries << entry;
-        handles << hDlg;
-    }
 };
 
 } // namespace filetest

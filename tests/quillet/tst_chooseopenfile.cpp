@@ -5,6 +5,7 @@
 #include "quillet/commondialog.h"
 #include "quillet/functions.h"
 #include "quillet/testing/dialogdriver.h"
+#include "quillet/testing/eventrecorder.h"
 #include "quillet/testing/filedriver.h"
 
 using namespace quillet::testing;
@@ -129,8 +130,8 @@ void TestChooseOpenFile::eventsGoToTheDialogObject()
 {
     FileFolder folder({QStringLiteral("a.htm")});
     quillet::Functions functions;
-    filetest::EventLog log;
-    log.refusals = 1;
+    EventRecorder log;
+    log.refuseOks = 1;
     auto hooked = std::make_shared<quillet::CommonDialog>();
     hooked->setHookDialog(true);
     hooked->subscribe(&log);
@@ -148,9 +149,10 @@ void TestChooseOpenFile::eventsGoToTheDialogObject()
     QVERIFY(args.call(functions));
     QVERIFY(upAfterRefusal);
     QCOMPARE(args.fileName, folder.path("a.htm"));
-    QCOMPARE(log.entries.first(), QStringLiteral("init"));
-    QVERIFY(log.entries.contains("ok refused"));
-    QCOMPARE(log.entries.mid(log.entries.size() - 2), (QStringList{"ok", "close"}));
+    QCOMPARE(log.events.first(), QStringLiteral("InitDIalog"));
+    QCOMPARE(log.events.count("DialogOK"), 2);
+    QCOMPARE(log.events.last(), QStringLiteral("DialogClose"));
+    QCOMPARE(log.refuseOks, 0);
     // The caller's object keeps its own properties: the call sets nothing on it.
     QVERIFY(hooked->FileName().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "quillet/commondialog.h"
 #include "quillet/fileflags.h"
 #include "quillet/testing/dialogdriver.h"
+#include "quillet/testing/eventrecorder.h"
 #include "quillet/testing/filedriver.h"
 
 #include <QAbstractButton>
@@ -391,8 +392,8 @@ void TestFileDialogs::owner()
 void TestFileDialogs::hookedEventOrder()
 {
     FileFolder folder(kFiles);
-    filetest::EventLog log;
-    log.refusals = 1;
+    EventRecorder log;
+    log.refuseOks = 1;
     CommonDialog dialog;
     dialog.setHookDialog(true);
     dialog.subscribe(&log);
@@ -403,9 +404,9 @@ void TestFileDialogs::hookedEventOrder()
 
     // Notes the first paint of the dialog among the events: of its window, or of a widget on it.
     struct PaintWatch : QObject {
-        filetest::EventLog &log;
+        EventRecorder &log;
         bool painted = false;
-        explicit PaintWatch(filetest::EventLog &l) : log(l) {}
+        explicit PaintWatch(EventRecorder &l) : log(l) {}
         bool eventFilter(QObject *watched, QEvent *event) override
         {
             if (painted || event->type() != QEvent::Paint)
@@ -416,7 +417,7 @@ void TestFileDialogs::hookedEventOrder()
                                       || (watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == dialog));
             if (ofDialog) {
                 painted = true;
-                log.entries << QStringLiteral("painted");
+                log.events << QStringLiteral("painted");
             }
             return false;
         }
@@ -444,9 +445,9 @@ void TestFileDialogs::hookedEventOrder()
     QVERIFY(!native);
     QVERIFY(upAfterRefusal);
     QCOMPARE(keptAfterRefusal, QStringList{folder.path("a.htm")});
-    const QStringList expected{"init", "folder", "file", "type", "ok refused", "ok", "close"};
-    QStringList events = log.entries;
-    QVERIFY2(events.indexOf("painted") > events.indexOf("init"), qPrintable(events.join(", ")));
+    const QStringList expected{"InitDIalog", "FolderChange", "FileChange", "TypeChange", "DialogOK", "DialogOK", "DialogClose"};
+    QStringList events = log.events;
+    QVERIFY2(events.indexOf("painted") > events.indexOf("InitDIalog"), qPrintable(events.join(", ")));
     events.removeAll("painted");
     QCOMPARE(events, expected);
     // Every event names the dialog that was up, by a handle the handle table knows.
@@ -460,7 +461,7 @@ void TestFileDialogs::hookedEventOrder()
 void TestFileDialogs::folderChangeOnNavigation()
 {
     FileFolder folder(kFiles);
-    filetest::EventLog log;
+    EventRecorder log;
     CommonDialog dialog;
     dialog.setHookDialog(true);
     dialog.subscribe(&log);
@@ -480,16 +481,16 @@ void TestFileDialogs::folderChangeOnNavigation()
 
     QVERIFY(behindHandle);
     QCOMPARE(directoryAfter, folder.path("sub"));
-    QCOMPARE(log.entries.count("folder"), 2);
-    QCOMPARE(log.entries.count("init"), 1);
-    QCOMPARE(log.entries.last(), QStringLiteral("close"));
-    QCOMPARE(log.entries.count("close"), 1);
+    QCOMPARE(log.events.count("FolderChange"), 2);
+    QCOMPARE(log.events.count("InitDIalog"), 1);
+    QCOMPARE(log.events.last(), QStringLiteral("DialogClose"));
+    QCOMPARE(log.events.count("DialogClose"), 1);
 }
 
 void TestFileDialogs::noEventsWithoutHook()
 {
     FileFolder folder(kFiles);
-    filetest::EventLog log;
+    EventRecorder log;
     CommonDialog dialog;
     dialog.subscribe(&log);
     dialog.setInitialDirectory(folder.path());
@@ -502,30 +503,30 @@ void TestFileDialogs::noEventsWithoutHook()
     dialog.ShowOpenDialog();
 
     QCOMPARE(dialog.FileName(), folder.path("a.htm"));
-    QCOMPARE(log.entries, QStringList());
+    QCOMPARE(log.events, QStringList());
 }
 
 void TestFileDialogs::handlerErrorReachesCaller_data()
 {
-    QTest::addColumn<QString>("throwOn");
-    QTest::newRow("InitDIalog") << "init";
-    QTest::newRow("DialogOK") << "ok";
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("InitDIalog") << "InitDIalog";
+    QTest::newRow("DialogOK") << "DialogOK";
 }
 
 void TestFileDialogs::handlerErrorReachesCaller()
 {
-    QFETCH(QString, throwOn);
+    QFETCH(QString, failing);
 
     FileFolder folder(kFiles);
-    filetest::EventLog log;
-    log.throwOn = throwOn;
+    EventRecorder log;
+    (failing == QLatin1String("DialogOK") ? log.failOnOk : log.failOnInit) = toolkit::err::Overflow;
     CommonDialog dialog;
     dialog.setHookDialog(true);
     dialog.setRaiseOnCancel(true);
     dialog.subscribe(&log);
     dialog.setInitialDirectory(folder.path());
     // Only an error in the OK handler leaves the dialog up long enough to be answered.
-    if (throwOn == QLatin1String("ok")) {
+    if (failing == QLatin1String("DialogOK")) {
         whenFileDialogAppears([](QFileDialog *fileDialog) {
             typeFileNames(fileDialog, {QStringLiteral("b.txt")});
             pressAccept(fileDialog);
@@ -540,8 +541,8 @@ void TestFileDialogs::handlerErrorReachesCaller()
 
     QCOMPARE(raised, int32_t(toolkit::err::Overflow));
     // After the failing handler only DialogClose is raised.
-    QCOMPARE(log.entries.first(), QStringLiteral("init"));
-    QCOMPARE(log.entries.mid(log.entries.indexOf(throwOn)), (QStringList{throwOn, "close"}));
+    QCOMPARE(log.events.first(), QStringLiteral("InitDIalog"));
+    QCOMPARE(log.events.mid(log.events.indexOf(failing)), (QStringList{failing, "DialogClose"}));
     QVERIFY(dialog.FileName().isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
