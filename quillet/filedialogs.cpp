@@ -178,8 +178,13 @@ std::optional<QStringList> nameFiltersFor(const QString &filter)
     QStringList filters;
     for (qsizetype i = 0; i < parts.size(); i += 2) {
         QStringList patterns = parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        for (QString &pattern : patterns)
+        for (QString &pattern : patterns) {
             pattern = pattern.trimmed();
+            // "*.*" means every file on Windows, names without a dot included. Qt would read it
+            // as names with a dot, and in a save dialog would turn TEST.HTM into TEST.*.
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        }
         patterns.removeAll(QString());
         if (patterns.isEmpty())
             return std::nullopt;

@@ -258,6 +258,8 @@ void TestFileDialogs::resultsAfterOK_data()
         << Kind::Open << quorvel << "" << "" << 9 << -1 << "a.htm" << "a.htm" << 1;
     QTest::newRow("default extension added") << Kind::Save << quorvel << "" << "TXT" << 2 << -1 << "report"
                                              << "report.TXT" << 2;
+    QTest::newRow("all files filter keeps the suggested name")
+        << Kind::Save << quorvel << "C:\\QUORVEL\\TEST.HTM" << "" << 2 << 2 << "" << "TEST.HTM" << 3;
     QTest::newRow("typed extension kept") << Kind::Save << quorvel << "" << ".TXT" << 2 << -1 << "report.htm"
                                           << "report.htm" << 2;
 }
