@@ -32,6 +32,20 @@ void FilePage::trapped(const std::function<void()> &command)
     toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), command);
 }
 
+// The set-up the open, save and multi-open commands share, in their order.
+dialogs::DialogRef FilePage::newObjectDialog(int32_t flags)
+{
+    const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+    dialog->setTitle(objectTitle);
+    dialog->setRaiseOnCancel(true);
+    dialog->setOwnerWindow(m_context.windowHandle());
+    dialog->setFlags(flags);
+    dialog->setInitialDirectory(initialDirectory);
+    dialog->setFilter(threeEntryFilter);
+    dialog->setFilterIndex(1);
+    return dialog;
+}
+
 void FilePage::showChosenFile(const dialogs::cCommonDialog &dialog)
 {
     m_controls.txtFileName->setText(dialog.FileName());
@@ -76,14 +90,7 @@ void FilePage::cmdGlobal_Click()
 void FilePage::cmdClassOpen_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
-        dialog->setTitle(objectTitle);
-        dialog->setRaiseOnCancel(true);
-        dialog->setOwnerWindow(m_context.windowHandle());
-        dialog->setFlags(openFlags);
-        dialog->setInitialDirectory(initialDirectory);
-        dialog->setFilter(threeEntryFilter);
-        dialog->setFilterIndex(1);
+        const dialogs::DialogRef dialog = newObjectDialog(openFlags);
         dialog->ShowOpenDialog();
         showChosenFile(*dialog);
     });
@@ -92,14 +99,7 @@ void FilePage::cmdClassOpen_Click()
 void FilePage::cmdClassSave_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
-        dialog->setTitle(objectTitle);
-        dialog->setRaiseOnCancel(true);
-        dialog->setOwnerWindow(m_context.windowHandle());
-        dialog->setFlags(saveFlags);
-        dialog->setInitialDirectory(initialDirectory);
-        dialog->setFilter(threeEntryFilter);
-        dialog->setFilterIndex(1);
+        const dialogs::DialogRef dialog = newObjectDialog(saveFlags);
         dialog->setFileName(saveFileName);
         dialog->ShowSaveDialog();
         // A failed write is not reported: the boxes show the choice all the same.
@@ -112,14 +112,7 @@ void FilePage::cmdClassSave_Click()
 void FilePage::cmdMultiOpen_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
-        dialog->setTitle(objectTitle);
-        dialog->setRaiseOnCancel(true);
-        dialog->setOwnerWindow(m_context.windowHandle());
-        dialog->setFlags(multiOpenFlags);
-        dialog->setInitialDirectory(initialDirectory);
-        dialog->setFilter(threeEntryFilter);
-        dialog->setFilterIndex(1);
+        const dialogs::DialogRef dialog = newObjectDialog(multiOpenFlags);
         dialog->ShowOpenDialog();
 
         QString directory;
@@ -128,8 +121,7 @@ void FilePage::cmdMultiOpen_Click()
         dialog->SplitMultiSelection(directory, names, count);
         m_controls.txtFilter->setText(dialog->Filter());
         if (count == 1) {
-            m_controls.txtFileName->setText(dialog->FileName());
-            m_controls.txtContents->setText(QuickFileRead(dialog->FileName()));
+            showChosenFile(*dialog);
             return;
         }
         m_controls.txtFileName->setText(QStringLiteral("Multiple files"));
