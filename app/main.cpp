@@ -1,6 +1,4 @@
-#include "app/ftest.h"
-#include "quillet/functions.h"
-#include "toolkit/messages.h"
+#include "app/tester.h"
 
 #include <QApplication>
 
@@ -46,11 +44,7 @@ int main(int argc, char **argv)
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(toolkit::applicationTitle());
 
-    // The one place that knows which component the tester drives.
-    quillet::Factory component;
-    toolkit::QtMessageService messages;
-    app::fTest window(component, messages);
-    messages.setParent(&window);
-    window.show();
+    app::Tester tester;
+    tester.window.show();
     return application.exec();
 }
