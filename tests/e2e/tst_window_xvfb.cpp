@@ -750,6 +750,7 @@ void tst_WindowXvfb::font()
         quillet::testing::FontPick pick;
         pick.face = face;
         pick.color = colour;
+        pick.size = 16; // large enough to read in the picture of the page
         return fonts && quillet::testing::chooseFont(*fonts, pick);
     };
     if (hooked)
