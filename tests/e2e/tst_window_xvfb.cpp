@@ -197,14 +197,12 @@ std::shared_ptr<BoxSeen> answerBox(QMessageBox::StandardButton press)
 
 // What the driver saw of a dialog it answered.
 struct DialogSeen {
-    bool seen = false;
-    QString kind; // kindOf()
+    QString kind; // kindOf(); empty when no dialog came up
     QString title;
     QRect frame;       // the dialog's, as the X server has it
     QRect windowFrame; // the tester window's, at the same moment
     std::vector<std::shared_ptr<BoxSeen>> questions;
     bool upAfterRefusal = false;
-    int liveObjects = -1;
 };
 
 // How to answer a dialog. fill makes the user's choices (false: they could not be made, so
@@ -242,12 +240,10 @@ std::shared_ptr<DialogSeen> answerDialog(QWidget *window, Script script)
 {
     auto seen = std::make_shared<DialogSeen>();
     quillet::testing::whenModalAppears([seen, window, script](QWidget *modal) {
-        seen->seen = true;
         seen->kind = kindOf(modal);
         seen->title = modal->windowTitle();
         seen->frame = serverFrame(modal);
         seen->windowFrame = serverFrame(window);
-        seen->liveObjects = cCommonDialog::liveObjects();
         auto *dialog = qobject_cast<QDialog *>(modal);
         if (!dialog) {
             modal->close();
@@ -466,6 +462,7 @@ void tst_WindowXvfb::shoot(const QString &name, QWidget *widget)
     QVERIFY2(onServer(onScreen(widget)).save(file), qPrintable(QStringLiteral("cannot write ") + file));
 }
 
+// A hooked dialog ends centred on the window or on the screen.
 void tst_WindowXvfb::verifyCentred(const DialogSeen &seen, bool onForm)
 {
     const QRect target = onForm ? seen.windowFrame : QGuiApplication::primaryScreen()->availableGeometry();
@@ -505,6 +502,7 @@ void tst_WindowXvfb::globalCall()
     QVERIFY(selectTab(1));
     QVERIFY(writeFile(QStringLiteral("global.htm"), "global"));
     const QString fileName = text("txtFileName");
+    const QString filter = text("txtFilter");
     const QString contents = text("txtContents");
 
     Script script = typing({path("global.htm")});
@@ -521,6 +519,7 @@ void tst_WindowXvfb::globalCall()
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box->icon, QMessageBox::NoIcon);
     QCOMPARE(text("txtFileName"), fileName);
+    QCOMPARE(text("txtFilter"), filter);
     QCOMPARE(text("txtContents"), contents);
 }
 
