@@ -17,16 +17,20 @@ const QString threeEntryFilter =
     QStringLiteral("Internet documents (*.HTM)|*.HTM|Text files (*.TXT)|*.TXT|All Files (*.*)|*.*");
 
 struct RealWorld {
-    RealWorld()
+    // The dialogs start in the current directory, since "C:\QUORVEL" does not exist here.
+    RealWorld() : previousDirectory(QDir::currentPath())
     {
+        QDir::setCurrent(dir.path());
         contents.setText(QStringLiteral("old contents"));
     }
+    ~RealWorld() { QDir::setCurrent(previousDirectory); }
     bool writeFixture(const QString &name, const QByteArray &bytes) const
     {
         QFile file(dir.filePath(name));
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
     }
 
+    QString previousDirectory;
     QTemporaryDir dir;
     quillet::Factory factory;
     pagetest::FakeContext context{factory};
@@ -76,8 +80,17 @@ private slots:
         QVERIFY(w.writeFixture(QStringLiteral("a.htm"), "a"));
         QVERIFY(w.writeFixture(QStringLiteral("b.txt"), "b"));
 
-        quillet::testing::chooseFiles({w.dir.filePath(QStringLiteral("a.htm")), w.dir.filePath(QStringLiteral("b.txt"))});
+        // b.txt shows only under "All Files"; Qt's dialog refuses a typed name its filter hides.
+        bool answered = false;
+        quillet::testing::whenFileDialogAppears([&answered](QFileDialog *dialog) {
+            answered = quillet::testing::pickFilter(dialog, 2)
+                && quillet::testing::clickFiles(dialog, {QStringLiteral("a.htm"), QStringLiteral("b.txt")})
+                && quillet::testing::pressAccept(dialog);
+            if (!answered)
+                quillet::testing::pressCancel(dialog);
+        });
         w.page.cmdMultiOpen_Click();
+        QVERIFY(answered);
         QCOMPARE(w.context.messageService.shown, QStringList());
         QCOMPARE(w.fileName.text(), QStringLiteral("Multiple files"));
         QCOMPARE(w.contents.text(),
