@@ -12,12 +12,14 @@
 #include "toolkit/twips.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QTimer>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -58,11 +60,13 @@ private:
     bool m_seen = false;
 };
 
-int runChild(int argc, char **argv, bool tester)
+enum class Child { Tester, Minimal, MinimalWithText };
+
+int runChild(int argc, char **argv, Child kind)
 {
     QApplication application(argc, argv);
     FirstFrame first;
-    if (tester) {
+    if (kind == Child::Tester) {
         quillet::Factory component;
         toolkit::QtMessageService messages;
         app::fTest window(component, messages);
@@ -72,6 +76,10 @@ int runChild(int argc, char **argv, bool tester)
     }
     QWidget window;
     window.setWindowTitle(QStringLiteral("Minimal"));
+    // One line of text makes the window load the font database, as any window with text must.
+    std::optional<QLabel> label;
+    if (kind == Child::MinimalWithText)
+        label.emplace(QStringLiteral("Minimal"), &window);
     window.resize(toolkit::twipsToPixels(8655), toolkit::twipsToPixels(7095));
     window.installEventFilter(&first);
     window.show();
@@ -108,8 +116,12 @@ double median(std::vector<double> values)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
-        return runChild(argc, argv, qstrcmp(argv[2], "tester") == 0);
+    if (argc == 3 && qstrcmp(argv[1], "--child") == 0) {
+        const Child kind = qstrcmp(argv[2], "tester") == 0 ? Child::Tester
+                           : qstrcmp(argv[2], "text") == 0 ? Child::MinimalWithText
+                                                             : Child::Minimal;
+        return runChild(argc, argv, kind);
+    }
 
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -117,16 +129,17 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 15;
     const QString self = QCoreApplication::applicationFilePath();
 
-    std::vector<double> testerMs, minimalMs, testerKiB, minimalKiB;
+    std::vector<double> testerMs, minimalMs, textMs, testerKiB, minimalKiB;
     for (int i = 0; i < runs; ++i) {
-        Sample tester{}, minimal{};
-        // Alternate, so that a change in the machine's load falls on both alike.
-        if (!runOnce(self, "minimal", minimal) || !runOnce(self, "tester", tester)) {
+        Sample tester{}, minimal{}, text{};
+        // Alternate, so that a change in the machine's load falls on all alike.
+        if (!runOnce(self, "minimal", minimal) || !runOnce(self, "tester", tester) || !runOnce(self, "text", text)) {
             std::fprintf(stderr, "bench_startup: a child failed to start or report\n");
             return 1;
         }
         testerMs.push_back(tester.millis);
         minimalMs.push_back(minimal.millis);
+        textMs.push_back(text.millis);
         testerKiB.push_back(double(tester.kib));
         minimalKiB.push_back(double(minimal.kib));
     }
@@ -135,6 +148,8 @@ int main(int argc, char **argv)
     std::printf("platform: %s, runs: %d (medians)\n",
                 qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "xcb" : qgetenv("QT_QPA_PLATFORM").constData(), runs);
     std::printf("first frame: tester %.1f ms, minimal window %.1f ms, ratio %.2f (target 1.30)\n", tMs, mMs, tMs / mMs);
+    std::printf("for reference, the minimal window with one label: %.1f ms, ratio %.2f\n", median(textMs),
+                tMs / median(textMs));
     std::printf("peak memory: tester %.0f KiB, minimal window %.0f KiB, ratio %.2f (target 1.30)\n", tKiB, mKiB,
                 tKiB / mKiB);
     return 0;
