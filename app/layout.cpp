@@ -1,5 +1,7 @@
 #include "app/layout.h"
 
+#include "toolkit/commandbutton.h"
+
 #include <iterator>
 
 namespace app {
@@ -92,18 +94,6 @@ const ControlEntry *findControl(const QString &name)
     return nullptr;
 }
 
-QString withoutAccessKey(const QString &caption)
-{
-    QString plain;
-    plain.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption.at(i) == QLatin1Char('&') && i + 1 < caption.size())
-            ++i;
-        plain.append(caption.at(i));
-    }
-    return plain;
-}
-
 namespace {
 
 const ControlEntry *labelOf(const ControlEntry &entry)
@@ -134,9 +124,9 @@ QString accessibleNameOf(const ControlEntry &entry)
     const bool captioned = entry.kind == ControlKind::CommandButton || entry.kind == ControlKind::OptionButton
         || entry.kind == ControlKind::Label;
     if (captioned)
-        return withoutAccessKey(QString::fromUtf8(entry.caption));
+        return toolkit::withoutAccessKey(QString::fromUtf8(entry.caption));
     if (const ControlEntry *label = labelOf(entry)) {
-        QString name = withoutAccessKey(QString::fromUtf8(label->caption));
+        QString name = toolkit::withoutAccessKey(QString::fromUtf8(label->caption));
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
         return name;

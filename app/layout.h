@@ -60,7 +60,4 @@ const ControlEntry *findControl(const QString &name);
 // otherwise the table's own name for it.
 QString accessibleNameOf(const ControlEntry &entry);
 
-// "Print Set&up..." without its marker: "Print Setup..."; "&&" stays a single "&".
-QString withoutAccessKey(const QString &caption);
-
 } // namespace app
