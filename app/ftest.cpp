@@ -104,6 +104,7 @@ fTest::fTest(dialogs::DialogFactory &factory, toolkit::MessageService &messages,
 
     createControls();
     setFocusOrder();
+    describeControls();
     m_filePage.emplace(*this, pages::FilePageControls{find<toolkit::TextBox>(QStringLiteral("txtFileName")),
                                                       find<toolkit::TextBox>(QStringLiteral("txtFilter")),
                                                       find<toolkit::MultiLineTextBox>(QStringLiteral("txtContents"))});
@@ -157,6 +158,19 @@ void fTest::createControls()
     picColor = find<toolkit::PictureBox>(QStringLiteral("picColor"));
     txtColorNo = find<toolkit::TextBox>(QStringLiteral("txtColorNo"));
     picFontSample = find<toolkit::PictureBox>(QStringLiteral("picFontSample"));
+}
+
+void fTest::describeControls()
+{
+    for (const ControlEntry &entry : controlTable()) {
+        QWidget *widget = control(QString::fromUtf8(entry.name));
+        widget->setAccessibleName(accessibleNameOf(entry));
+        if (*entry.buddy)
+            qobject_cast<QLabel *>(widget)->setBuddy(control(QString::fromUtf8(entry.buddy)));
+    }
+    const auto tabs = tabTable();
+    for (size_t i = 0; i < picTab.size() && i < tabs.size(); ++i)
+        picTab[i]->setAccessibleDescription(QString::fromUtf8(tabs[i].description));
 }
 
 void fTest::setFocusOrder()

@@ -81,6 +81,8 @@ private:
 
     void createControls();
     void setFocusOrder();
+    // Screen-reader names and the labels' buddies, from the layout table.
+    void describeControls();
     void connectHandlers();
     void onClick(const char *button, std::function<void()> handler);
     void releaseHookDialog();

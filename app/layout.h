@@ -27,6 +27,10 @@ struct ControlEntry {
     int left, top, width, height;
     unsigned options;
     int tabOrder; // place in the keyboard focus order, 0 first
+    // A label's buddy: the control it names for screen readers and gives its access key to.
+    const char *buddy;
+    // The name a screen reader gives a control that has neither a caption nor a label.
+    const char *accessibleName;
 };
 
 struct TabEntry {
@@ -47,5 +51,13 @@ constexpr int ClientHeight = 7095;
 
 // "picTab(3)" for ("picTab", 3).
 QString arrayName(const char *name, int index);
+
+// The row of the control with this name, or nullptr.
+const ControlEntry *findControl(const QString &name);
+
+// What a screen reader calls the control: its caption without the access-key marker; for a
+// text or picture box, its label's caption without the colon; for a page, its tab's caption;
+// otherwise the table's own name for it.
+QString accessibleNameOf(const ControlEntry &entry);
 
 } // namespace app

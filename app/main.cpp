@@ -43,6 +43,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(toolkit::applicationTitle());
+    // Lets a Wayland desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.QuilletTester"));
 
     app::Tester tester;
     tester.window.show();

@@ -3,6 +3,7 @@
 #include "quillet/commondialog.h"
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
+#include "toolkit/commandbutton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QPixmap>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -167,10 +169,12 @@ void FontDialog::buildControls()
     m_strikeout->setObjectName(QStringLiteral("strikeoutBox"));
     m_colors = new QComboBox(m_effects);
     m_colors->setObjectName(QStringLiteral("colorList"));
+    auto *colorLabel = new QLabel(tr("&Color:"), m_effects);
+    colorLabel->setBuddy(m_colors);
     auto *effectsLayout = new QVBoxLayout(m_effects);
     effectsLayout->addWidget(m_underline);
     effectsLayout->addWidget(m_strikeout);
-    effectsLayout->addWidget(new QLabel(tr("&Color:"), m_effects));
+    effectsLayout->addWidget(colorLabel);
     effectsLayout->addWidget(m_colors);
     m_effects->setVisible(m_options.effects);
 
@@ -179,16 +183,29 @@ void FontDialog::buildControls()
     m_sample->setAlignment(Qt::AlignCenter);
     m_sample->setMinimumSize(200, 60);
     m_sample->setFrameShape(QFrame::StyledPanel);
+    m_sample->setAccessibleName(tr("Sample"));
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->setObjectName(QStringLiteral("buttonBox"));
+    // Some desktops' themes give Cancel the key C, which belongs to the colour list, as in
+    // the Windows dialog; Escape cancels.
+    QPushButton *cancel = m_buttons->button(QDialogButtonBox::Cancel);
+    cancel->setText(toolkit::withoutAccessKey(cancel->text()));
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // Each list is named for screen readers after its label, which also gives it its access key.
+    const auto label = [this](const QString &caption, QWidget *buddy) {
+        auto *named = new QLabel(caption, this);
+        named->setBuddy(buddy);
+        buddy->setAccessibleName(toolkit::withoutAccessKey(caption).chopped(1));
+        return named;
+    };
+    m_sizes->setAccessibleName(tr("Sizes"));
     auto *grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(tr("&Font:"), this), 0, 0);
-    grid->addWidget(new QLabel(tr("Font st&yle:"), this), 0, 1);
-    grid->addWidget(new QLabel(tr("&Size:"), this), 0, 2);
+    grid->addWidget(label(tr("&Font:"), m_faces), 0, 0);
+    grid->addWidget(label(tr("Font st&yle:"), m_styles), 0, 1);
+    grid->addWidget(label(tr("&Size:"), m_sizeBox), 0, 2);
     grid->addWidget(m_faces, 1, 0, 2, 1);
     grid->addWidget(m_styles, 1, 1, 2, 1);
     grid->addWidget(m_sizeBox, 1, 2);

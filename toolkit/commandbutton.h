@@ -15,6 +15,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// A caption without its access-key marker: "Print Set&up..." gives "Print Setup...";
+// "&&" stays a single "&".
+QString withoutAccessKey(const QString &caption);
+
 // The face the layout's twips were measured for: the application's family at 8 points.
 QFont defaultFont();
 

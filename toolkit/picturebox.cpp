@@ -1,12 +1,39 @@
 #include "toolkit/picturebox.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPainter>
 
 namespace toolkit {
 
+namespace {
+
+// Qt would call every picture box a client area. One that holds controls is one (a page);
+// one that holds none shows a colour or an image and is a picture to a screen reader.
+class AccessiblePictureBox : public QAccessibleWidget {
+public:
+    explicit AccessiblePictureBox(QWidget *box) : QAccessibleWidget(box) {}
+
+    QAccessible::Role role() const override
+    {
+        const bool holdsControls = widget()->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        return holdsControls ? QAccessible::Client : QAccessible::Graphic;
+    }
+};
+
+QAccessibleInterface *accessiblePictureBox(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("toolkit::PictureBox") && object->isWidgetType())
+        return new AccessiblePictureBox(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 PictureBox::PictureBox(QWidget *parent) : QFrame(parent), m_font(std::make_shared<FontObject>(font()))
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(accessiblePictureBox), true);
+    Q_UNUSED(factoryInstalled);
     setBorder(true);
 }
 

@@ -3,9 +3,12 @@
 #include "quillet/testing/colourfontprintdriver.h"
 #include "quillet/testing/eventrecorder.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -76,6 +79,18 @@ QStringList listed(const QListWidget &list)
     return items;
 }
 
+// The dialog with every control it can have, as a user meets it.
+struct ShownFontDialog {
+    FontDialog dialog{FontDialog::Options{{Sans, Serif, Mono}, 0, 0, true}, FontChoice{Sans, 12}};
+
+    bool show()
+    {
+        dialog.show();
+        return QTest::qWaitForWindowActive(&dialog);
+    }
+    QWidget *get(const QString &name) const { return dialog.findChild<QWidget *>(name); }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Held)
@@ -100,6 +115,10 @@ private slots:
     void hookedEvents_data();
     void hookedEvents();
     void handlerErrorEndsTheDialog();
+    void controlsNamedForScreenReaders_data();
+    void controlsNamedForScreenReaders();
+    void accessKeys_data();
+    void accessKeys();
 };
 
 void TestFontDialog::initTestCase()
@@ -421,6 +440,76 @@ void TestFontDialog::handlerErrorEndsTheDialog()
     QCOMPARE(held(*font), before);
     QCOMPARE(recorder.events, (QStringList{QStringLiteral("InitDIalog"), QStringLiteral("DialogOK"),
                                            QStringLiteral("DialogClose")}));
+}
+
+void TestFontDialog::controlsNamedForScreenReaders_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("faces") << "faceList" << int(QAccessible::List) << "Font" << "&Font:";
+    QTest::newRow("styles") << "styleList" << int(QAccessible::List) << "Font style" << "Font st&yle:";
+    QTest::newRow("size box") << "sizeBox" << int(QAccessible::SpinBox) << "Size" << "&Size:";
+    QTest::newRow("size list") << "sizeList" << int(QAccessible::List) << "Sizes" << "";
+    QTest::newRow("effects") << "effects" << int(QAccessible::Grouping) << "Effects" << "";
+    QTest::newRow("underline") << "underlineBox" << int(QAccessible::CheckBox) << "Underline" << "";
+    QTest::newRow("strikeout") << "strikeoutBox" << int(QAccessible::CheckBox) << "Strikeout" << "";
+    // Qt gives a combo box on Linux its current item as its name; its label's buddy link
+    // reaches a screen reader as a relation.
+    QTest::newRow("colours") << "colorList" << int(QAccessible::ComboBox) << "Black" << "&Color:";
+    QTest::newRow("sample") << "sample" << int(QAccessible::StaticText) << "Sample" << "";
+}
+
+void TestFontDialog::controlsNamedForScreenReaders()
+{
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    ShownFontDialog shown;
+    QWidget *widget = shown.get(control);
+    QVERIFY(widget);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+    QStringList labels;
+    for (const QLabel *candidate : shown.dialog.findChildren<QLabel *>())
+        if (candidate->buddy() == widget)
+            labels << candidate->text();
+    QCOMPARE(labels, label.isEmpty() ? QStringList() : QStringList{label});
+}
+
+void TestFontDialog::accessKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("Font") << int(Qt::Key_F) << "faceList";
+    QTest::newRow("Font style") << int(Qt::Key_Y) << "styleList";
+    QTest::newRow("Size") << int(Qt::Key_S) << "sizeBox";
+    QTest::newRow("Color, not Cancel") << int(Qt::Key_C) << "colorList";
+    QTest::newRow("Underline") << int(Qt::Key_U) << "underlineBox";
+    QTest::newRow("Strikeout") << int(Qt::Key_K) << "strikeoutBox";
+}
+
+// A label's key takes the focus to its list; a check box's key ticks it.
+void TestFontDialog::accessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, target);
+    ShownFontDialog shown;
+    QVERIFY(shown.show());
+    QWidget *widget = shown.get(target);
+    QVERIFY(widget);
+    auto *box = qobject_cast<QCheckBox *>(widget);
+    QSignalSpy rejected(&shown.dialog, &QDialog::rejected);
+    QTest::keyClick(&shown.dialog, Qt::Key(key), Qt::AltModifier);
+    if (box)
+        QTRY_VERIFY(box->isChecked());
+    else
+        QCOMPARE(QApplication::focusWidget(), widget);
+    QVERIFY(shown.dialog.isVisible());
+    QCOMPARE(rejected.count(), 0);
 }
 
 QTEST_MAIN(TestFontDialog)
