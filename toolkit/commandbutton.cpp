@@ -31,6 +31,9 @@ void CommandButton::paintEvent(QPaintEvent *)
 QFont defaultFont()
 {
     QFont font = QApplication::font();
+    // The twips layout was measured for a face of Windows' widths; Liberation Sans has
+    // Arial's. Where it is missing, the application's own family stands in.
+    font.setFamilies({QStringLiteral("Liberation Sans"), font.family()});
     font.setPointSizeF(8);
     return font;
 }

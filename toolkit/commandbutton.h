@@ -19,7 +19,7 @@ protected:
 // "&&" stays a single "&".
 QString withoutAccessKey(const QString &caption);
 
-// The face the layout's twips were measured for: the application's family at 8 points.
+// The face the layout's twips were measured for: 8 points, in a face of Windows' widths where there is one.
 QFont defaultFont();
 
 } // namespace toolkit
