@@ -1,3 +1,4 @@
+#include "../support/imagetesting.h"
 #include "app/ftest.h"
 #include "dialogs/testing/recordingdialog.h"
 #include "dialogs/testing/scriptedmessages.h"
@@ -12,6 +13,8 @@
 
 #include <array>
 #include <memory>
+
+using imagetesting::inkBounds;
 
 using dialogs::testing::Outcome;
 
@@ -74,17 +77,6 @@ private:
     const World &m_world;
 };
 
-// The ink of an image: the rectangle holding every pixel that is not the background.
-QRect inkBounds(const QImage &image, QColor background)
-{
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    QRect ink;
-    for (int y = 0; y < pixels.height(); ++y)
-        for (int x = 0; x < pixels.width(); ++x)
-            if (pixels.pixelColor(x, y) != background)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
-}
 
 // A component whose CentreDialog fails, as the real one does for a handle it does not know.
 class FailingCentreFactory : public dialogs::testing::RecordingFactory {

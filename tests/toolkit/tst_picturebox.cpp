@@ -1,22 +1,14 @@
+#include "../support/imagetesting.h"
 #include "toolkit/picturebox.h"
 
 #include <QtTest>
+
+using imagetesting::inkBounds;
 
 using toolkit::PictureBox;
 
 namespace {
 
-// The smallest rectangle holding every pixel that is not the background.
-QRect inkBounds(const QImage &image, QColor background)
-{
-    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
-    QRect ink;
-    for (int y = 0; y < pixels.height(); ++y)
-        for (int x = 0; x < pixels.width(); ++x)
-            if (pixels.pixelColor(x, y) != background)
-                ink |= QRect(x, y, 1, 1);
-    return ink;
-}
 
 QColor backgroundOf(const PictureBox &box)
 {
