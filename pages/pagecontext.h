@@ -18,8 +18,11 @@ public:
 
     // The window's handle, handed to the component as OwnerWindow.
     virtual toolkit::WindowHandle windowHandle() = 0;
-    // m_cHookDlg: the window's long-lived hooked dialog object.
+    // m_cHookDlg: the window's long-lived hooked dialog object; empty when start-up could
+    // not make it and after the close request.
     virtual dialogs::DialogRef hookDialog() = 0;
+    // m_cHookDlg for a hooked command, which cannot run without it: NotAvailable when empty.
+    dialogs::DialogRef requireHookDialog();
     virtual dialogs::DialogFactory &dialogFactory() = 0;
     virtual toolkit::MessageService &messages() = 0;
     virtual toolkit::PrinterObject &printer() = 0;

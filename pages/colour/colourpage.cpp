@@ -36,7 +36,7 @@ void ColourPage::cmdColorHook_Click()
 {
     toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), [this] {
         // m_cHookDlg keeps every property set here for the next hooked command.
-        const dialogs::DialogRef dialog = m_context.hookDialog();
+        const dialogs::DialogRef dialog = m_context.requireHookDialog();
         dialog->setHookDialog(true);
         chooseColour(*dialog);
     });

@@ -1,7 +1,6 @@
 #include "pages/file/filepage.h"
 
 #include "pages/file/quickfile.h"
-#include "toolkit/errors.h"
 #include "toolkit/errortrap.h"
 #include "toolkit/messages.h"
 
@@ -140,9 +139,7 @@ void FilePage::cmdMultiOpen_Click()
 void FilePage::cmdHookOpen_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = m_context.hookDialog();
-        if (!dialog)
-            throw toolkit::NumberedError(toolkit::err::NotAvailable);
+        const dialogs::DialogRef dialog = m_context.requireHookDialog();
         dialog->setTitle(objectTitle);
         dialog->setRaiseOnCancel(true);
         dialog->setFlags(openFlags);

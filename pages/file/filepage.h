@@ -29,8 +29,9 @@ private:
 
     // Runs an object command with the shared trap: 20001 silent, else "Error: " and the description.
     void trapped(const std::function<void()> &command);
-    // The chosen file's name, the filter read back and the file's text (or the read's error number).
+    // A new dialog object with the set-up the open, save and multi-open commands share.
     dialogs::DialogRef newObjectDialog(int32_t flags);
+    // The chosen file's name, the filter read back and the file's text (or the read's error number).
     void showChosenFile(const dialogs::cCommonDialog &dialog);
 
     PageContext &m_context;

@@ -32,7 +32,7 @@ void FontPage::cmdFont_Click()
 void FontPage::cmdFontHooked_Click()
 {
     toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), [this] {
-        const dialogs::DialogRef dialog = m_context.hookDialog();
+        const dialogs::DialogRef dialog = m_context.requireHookDialog();
         dialog->setHookDialog(true);
         chooseFont(*dialog);
     });

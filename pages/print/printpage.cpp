@@ -25,7 +25,7 @@ void PrintPage::cmdPrintSetup_Click()
 void PrintPage::cmdPrintHook_Click()
 {
     // No Flags and no RaiseOnCancel: the dialog shows with whatever the last hooked command left.
-    const dialogs::DialogRef dialog = m_context.hookDialog();
+    const dialogs::DialogRef dialog = m_context.requireHookDialog();
     dialog->setHookDialog(true);
     choosePrinter(*dialog);
     dialog->ShowPrintDialog();
@@ -38,7 +38,7 @@ void PrintPage::cmdPageSetup_Click()
 
 void PrintPage::cmdHookSetup_Click()
 {
-    showPageSetup(&dialogs::DialogFunctions::HookedPageSetupDialog, true, m_context.hookDialog());
+    showPageSetup(&dialogs::DialogFunctions::HookedPageSetupDialog, true, m_context.requireHookDialog());
 }
 
 void PrintPage::choosePrinter(dialogs::cCommonDialog &dialog)

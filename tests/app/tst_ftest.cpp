@@ -92,6 +92,20 @@ public:
     dialogs::DialogRef createDialog() override { return std::make_shared<Dialog>(std::make_shared<dialogs::testing::Recorder>()); }
 };
 
+// A component that cannot make the window's first dialog object, m_cHookDlg.
+class NoHookFactory : public dialogs::testing::RecordingFactory {
+public:
+    dialogs::DialogRef createDialog() override
+    {
+        if (m_refused++ == 0)
+            throw toolkit::NumberedError(toolkit::err::NotAvailable);
+        return RecordingFactory::createDialog();
+    }
+
+private:
+    int m_refused = 0;
+};
+
 } // namespace
 
 class FTestTest : public QObject {
@@ -259,6 +273,37 @@ private slots:
             QVERIFY(world.messages.asked.isEmpty());
             QVERIFY(world.messages.shown.isEmpty());
         }
+        QCOMPARE(dialogs::cCommonDialog::liveObjects(), 0);
+    }
+
+    // Without m_cHookDlg a hooked command reports that it cannot run; nothing else happens.
+    void hookedCommandsWithoutTheHookedObject_data()
+    {
+        QTest::addColumn<bool>("startUpFailed"); // else the window was closed
+        QTest::addColumn<QString>("button");
+        for (const char *button : {"cmdHookOpen", "cmdColorHook", "cmdFontHooked", "cmdPrintHook", "cmdHookSetup"}) {
+            QTest::addRow("start-up failed, %s", button) << true << button;
+            QTest::addRow("closed, %s", button) << false << button;
+        }
+    }
+
+    void hookedCommandsWithoutTheHookedObject()
+    {
+        QFETCH(bool, startUpFailed);
+        QFETCH(QString, button);
+        NoHookFactory refusing;
+        dialogs::testing::RecordingFactory recording;
+        dialogs::testing::RecordingFactory &factory = startUpFailed ? refusing : recording;
+        dialogs::testing::ScriptedMessages messages;
+        app::fTest window(factory, messages);
+        if (!startUpFailed)
+            QVERIFY(window.close());
+        QCOMPARE(window.hookDialog(), nullptr);
+        messages.shown.clear();
+
+        qobject_cast<QAbstractButton *>(window.control(button))->click();
+        QCOMPARE(messages.shown, QStringList{"Error: This dialog is not available"});
+        QCOMPARE(factory.log(), QStringList());
         QCOMPARE(dialogs::cCommonDialog::liveObjects(), 0);
     }
 

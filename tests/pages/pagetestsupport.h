@@ -24,8 +24,6 @@ public:
     void ShowColorNumber() override { ++colorNumberCalls; }
     void DrawFontSample() override { ++fontSampleCalls; }
 
-    void releaseHookDialog() { m_hook.reset(); }
-
     QWidget window;
     dialogs::testing::ScriptedMessages messageService;
     int colorNumberCalls = 0;
