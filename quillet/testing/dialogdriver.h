@@ -11,9 +11,11 @@
 
 namespace quillet::testing {
 
-// Calls answer with the next modal widget that comes up and is not yet answered,
-// polling from a zero-timer for at most timeoutMs. With a nested modal (a message box
-// over a dialog) the topmost one is the next.
+// Calls answer with the modal widget that is up when this answer's turn comes, polling
+// from a zero-timer for at most timeoutMs. Answers take turns in the order they were
+// queued: one whose dialog stays up (a refused OK) leaves that dialog to the next answer.
+// With a nested modal (a message box over a dialog) the topmost one is answered; a box
+// that an answer raises is answered only by an answer queued from inside that answer.
 void whenModalAppears(std::function<void(QWidget *modal)> answer, int timeoutMs = 20000);
 
 // The same, for a dialog of type T: the answer is skipped when the next modal is another kind.
