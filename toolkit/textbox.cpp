@@ -15,13 +15,24 @@ void TextBox::keyPressEvent(QKeyEvent *event)
     }
     // A character outside the 16-bit range arrives as "?", as the classic runtime hands it
     // over, so that a filter still sees (and can discard) it.
-    int16_t keyAscii = static_cast<int16_t>(typed.size() == 1 ? typed.at(0).unicode() : u'?');
+    const auto original = static_cast<int16_t>(typed.size() == 1 ? typed.at(0).unicode() : u'?');
+    int16_t keyAscii = original;
     m_keyPress(keyAscii);
     if (keyAscii == 0) {
         event->accept();
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    if (keyAscii == original) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // The handler put another character in its place: that one is typed (a control
+    // character, as a line edit types none, is dropped).
+    const QChar replacement{static_cast<char16_t>(keyAscii)};
+    QKeyEvent replaced(event->type(), 0, Qt::NoModifier, QString(replacement),
+                       event->isAutoRepeat(), ushort(event->count()));
+    QLineEdit::keyPressEvent(&replaced);
+    event->setAccepted(replaced.isAccepted());
 }
 
 MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)

@@ -8,7 +8,8 @@
 
 namespace toolkit {
 
-// Called for each character typed; setting KeyAscii to 0 discards the character.
+// Called for each character typed; setting KeyAscii to 0 discards the character, and
+// setting it to another character types that one instead.
 using KeyPressHandler = std::function<void(int16_t &KeyAscii)>;
 
 // A single-line text box with the classic key-press event.

@@ -50,6 +50,19 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("2"));
     }
 
+    // KeyAscii is by reference: a handler that changes it types its own character instead.
+    void handlerReplacesTheCharacter()
+    {
+        TextBox box;
+        box.setKeyPress([](int16_t &KeyAscii) {
+            if (KeyAscii >= 'a' && KeyAscii <= 'z')
+                KeyAscii = int16_t(KeyAscii - 'a' + 'A');
+        });
+        QTest::keyClicks(&box, QStringLiteral("a1b"));
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        QCOMPARE(box.text(), QStringLiteral("A1"));
+    }
+
     void keysWithoutACharacterBypassTheHandler()
     {
         TextBox box;
