@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QTimer>
 
 #include <deque>
+#include <exception>
 
 namespace quillet::testing {
 
@@ -24,6 +26,25 @@ std::deque<Answer> &queue()
 
 bool g_polling = false;
 
+// An answer runs from a timer: an error it raises must not cross the event loop. The
+// dialog is cancelled instead, so that the caller goes on rather than waits for ever.
+void answerGuarded(const std::function<void(QWidget *)> &answer, QWidget *modal)
+{
+    const QPointer<QWidget> guard(modal);
+    try {
+        answer(modal);
+        return;
+    } catch (const std::exception &error) {
+        qWarning("dialog driver: the answer raised an error (%s); cancelling the dialog", error.what());
+    } catch (...) {
+        qWarning("dialog driver: the answer raised an error; cancelling the dialog");
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
+        dialog->reject();
+    else if (guard)
+        guard->close();
+}
+
 void pollNext();
 
 void poll(QDeadlineTimer deadline)
@@ -39,7 +60,7 @@ void poll(QDeadlineTimer deadline)
         // An answer may open a nested modal (a message box over its dialog) and queue the
         // answer to it: that one must be served while this answer still waits.
         g_polling = false;
-        next.answer(modal);
+        answerGuarded(next.answer, modal);
         pollNext();
         return;
     }
