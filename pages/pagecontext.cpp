@@ -1,6 +1,7 @@
 #include "pages/pagecontext.h"
 
 #include "toolkit/errors.h"
+#include "toolkit/errortrap.h"
 
 namespace pages {
 
@@ -12,6 +13,16 @@ dialogs::DialogRef PageContext::requireHookDialog()
     if (!dialog)
         throw toolkit::NumberedError(toolkit::err::NotAvailable);
     return dialog;
+}
+
+void PageContext::runDialogCommand(DialogUse use, const std::function<void(dialogs::cCommonDialog &)> &command)
+{
+    toolkit::runTrapped(messages(), toolkit::errorPrefix(), [&] {
+        const dialogs::DialogRef dialog = use == DialogUse::Hooked ? requireHookDialog() : dialogFactory().createDialog();
+        if (use == DialogUse::Hooked)
+            dialog->setHookDialog(true);
+        command(*dialog);
+    });
 }
 
 } // namespace pages

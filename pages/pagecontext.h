@@ -3,6 +3,8 @@
 #include "dialogs/dialogfunctions.h"
 #include "toolkit/handletable.h"
 
+#include <functional>
+
 namespace toolkit {
 class MessageService;
 class PrinterObject;
@@ -23,6 +25,11 @@ public:
     virtual dialogs::DialogRef hookDialog() = 0;
     // m_cHookDlg for a hooked command, which cannot run without it: NotAvailable when empty.
     dialogs::DialogRef requireHookDialog();
+    // Runs a dialog command under the "Error: " trap, on a fresh dialog object of its own or,
+    // hooked, on m_cHookDlg with HookDialog set before anything else. A fresh object is
+    // released when the command ends, on every path.
+    enum class DialogUse { OwnObject, Hooked };
+    void runDialogCommand(DialogUse use, const std::function<void(dialogs::cCommonDialog &)> &command);
     virtual dialogs::DialogFactory &dialogFactory() = 0;
     virtual toolkit::MessageService &messages() = 0;
     virtual toolkit::PrinterObject &printer() = 0;

@@ -26,20 +26,15 @@ const QString &customColourErrorPrefix()
 
 void ColourPage::cmdColor_Click()
 {
-    toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), [this] {
-        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
-        chooseColour(*dialog);
-    });
+    m_context.runDialogCommand(PageContext::DialogUse::OwnObject,
+                               [this](dialogs::cCommonDialog &dialog) { chooseColour(dialog); });
 }
 
 void ColourPage::cmdColorHook_Click()
 {
-    toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), [this] {
-        // m_cHookDlg keeps every property set here for the next hooked command.
-        const dialogs::DialogRef dialog = m_context.requireHookDialog();
-        dialog->setHookDialog(true);
-        chooseColour(*dialog);
-    });
+    // m_cHookDlg keeps every property set here for the next hooked command.
+    m_context.runDialogCommand(PageContext::DialogUse::Hooked,
+                               [this](dialogs::cCommonDialog &dialog) { chooseColour(dialog); });
 }
 
 void ColourPage::chooseColour(dialogs::cCommonDialog &dialog)

@@ -1,7 +1,6 @@
 #include "pages/font/fontpage.h"
 
 #include "toolkit/conversion.h"
-#include "toolkit/errortrap.h"
 #include "toolkit/messages.h"
 
 namespace pages {
@@ -23,19 +22,15 @@ void AllowDigitsOnly(int16_t &KeyAscii, toolkit::MessageService &messages)
 
 void FontPage::cmdFont_Click()
 {
-    toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), [this] {
-        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
-        chooseFont(*dialog);
-    });
+    m_context.runDialogCommand(PageContext::DialogUse::OwnObject,
+                               [this](dialogs::cCommonDialog &dialog) { chooseFont(dialog); });
 }
 
 void FontPage::cmdFontHooked_Click()
 {
-    toolkit::runTrapped(m_context.messages(), toolkit::errorPrefix(), [this] {
-        const dialogs::DialogRef dialog = m_context.requireHookDialog();
-        dialog->setHookDialog(true);
-        chooseFont(*dialog);
-    });
+    // m_cHookDlg keeps every property set here for the next hooked command.
+    m_context.runDialogCommand(PageContext::DialogUse::Hooked,
+                               [this](dialogs::cCommonDialog &dialog) { chooseFont(dialog); });
 }
 
 void FontPage::chooseFont(dialogs::cCommonDialog &dialog)
