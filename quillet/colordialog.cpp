@@ -87,14 +87,15 @@ private:
 
 void showColorDialog(CommonDialog &dialog)
 {
+    // The table goes in before the dialog is made: Qt's dialog selects the custom well that
+    // holds its starting colour, and "Add to Custom Colors" writes into the selected well.
+    CustomColorSession customColors;
     HookedDialog<QColorDialog> colorDialog(dialog, toolkit::toQColor(dialog.Color()), ownerWidget(dialog.OwnerWindow()));
     colorDialog.setOption(QColorDialog::DontUseNativeDialog);
     if (!dialog.Title().isEmpty())
         colorDialog.setWindowTitle(dialog.Title());
     applyFlags(colorDialog, dialog.Flags());
     applyModality(colorDialog);
-
-    CustomColorSession customColors;
     if (colorDialog.exec() != QDialog::Accepted) {
         finishCancelled(dialog);
         return;

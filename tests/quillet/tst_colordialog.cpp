@@ -28,6 +28,7 @@ private slots:
     void cancel_data();
     void cancel();
     void customColoursOutliveTheirObject();
+    void dialogChangesStayInTable_data();
     void dialogChangesStayInTable();
     void customColourIndexRange_data();
     void customColourIndexRange();
@@ -160,9 +161,21 @@ void TestColorDialog::customColoursOutliveTheirObject()
     QCOMPARE(second.CustomColor(4), toolkit::SystemButtonFace);
 }
 
+void TestColorDialog::dialogChangesStayInTable_data()
+{
+    QTest::addColumn<ColorRef>("start");
+    QTest::newRow("starting at a basic colour") << ColorRef(0);
+    // Qt selects a custom well that holds the starting colour, and adds after it; a colour
+    // only Qt's own store remembers must not move the add.
+    QTest::newRow("starting at a colour Qt alone keeps as custom") << toolkit::rgb(0x05, 0x4B, 0x4B);
+}
+
 void TestColorDialog::dialogChangesStayInTable()
 {
+    QFETCH(ColorRef, start);
+    QColorDialog::setCustomColor(4, toolkit::toQColor(start));
     CommonDialog dialog;
+    dialog.setColor(start);
     dialog.setCustomColor(5, ColorRef(0x00FF00));
     whenDialogAppears<QColorDialog>([](QColorDialog *colorDialog) {
         // A new dialog adds at the first custom well.
@@ -175,6 +188,7 @@ void TestColorDialog::dialogChangesStayInTable()
     QCOMPARE(later.CustomColor(0), ColorRef(0x0000FF));
     QCOMPARE(later.CustomColor(5), ColorRef(0x00FF00));
     QCOMPARE(later.CustomColor(1), CustomColorTable::DefaultColor);
+    QCOMPARE(later.CustomColor(4), CustomColorTable::DefaultColor);
 }
 
 void TestColorDialog::customColourIndexRange_data()
