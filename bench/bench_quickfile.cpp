@@ -98,6 +98,16 @@ void plainWrite(const QByteArray &path, const QByteArray &bytes)
     ::close(fd);
 }
 
+// What QuickFileWrite converts, without the file: the text's pieces, each dropped when the next comes.
+qsizetype encodeInPieces(const QString &text)
+{
+    toolkit::files::TextEncoder encoder(toolkit::files::systemCodeSet().constData(), text);
+    qsizetype bytes = 0;
+    for (QByteArrayView piece = encoder.next(); !piece.isEmpty(); piece = encoder.next())
+        bytes += piece.size();
+    return bytes;
+}
+
 long statusKiB(const char *field)
 {
     std::ifstream status("/proc/self/status");
@@ -142,7 +152,7 @@ void benchmark(const char *locale, const QStringList &words, const QString &dire
         readQuick.push_back(millisecondsOf([&] { (void)pages::QuickFileRead(quickPath); }));
         writePlain.push_back(millisecondsOf([&] { plainWrite(plainPath, bytes); }));
         writeQuick.push_back(millisecondsOf([&] { (void)pages::QuickFileWrite(quickPath, text); }));
-        encode.push_back(millisecondsOf([&] { (void)toolkit::files::toCodePage(text); }));
+        encode.push_back(millisecondsOf([&] { encodeInPieces(text); }));
         decode.push_back(millisecondsOf([&] { (void)toolkit::files::fromCodePage(bytes.constData(), bytes.size()); }));
     }
     QString kept;

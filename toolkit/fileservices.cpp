@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -14,12 +15,18 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <memory>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace toolkit::files {
 
 // ---- The system code page ----------------------------------------------------------
+
+void detail::ConverterCloser::operator()(UConverter *converter) const
+{
+    ucnv_close(converter);
+}
 
 QByteArray systemCodeSet()
 {
@@ -28,10 +35,7 @@ QByteArray systemCodeSet()
 
 namespace {
 
-struct ConverterCloser {
-    void operator()(UConverter *converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+using detail::Converter;
 
 // ICU's own substitute callback writes U+001A for some single bytes of the IBM double-byte
 // tables; undecodable input is always U+FFFD here.
@@ -70,30 +74,150 @@ Converter openConverter(const char *codeSet)
     return converter;
 }
 
-// Runs one ICU conversion into out, which starts at the size the caller expects and grows
-// only when that was too little; out ends up exactly as long as the converted text.
-template <class Out, class InChar, class OutChar, class Step>
-void convertInto(Out &out, const InChar *source, const InChar *sourceEnd, int maxOutPerIn, Step step)
+// How much a text encoder hands out at a time: bytes from ICU, UTF-16 units' worth from Qt.
+constexpr qsizetype encodedPieceBytes = qsizetype(1) << 20;
+constexpr qsizetype encodedPieceUnits = qsizetype(1) << 19;
+
+detail::QtStandIn qtStandInFor(UConverter *converter)
 {
-    qsizetype written = 0;
-    for (;;) {
-        auto *target = reinterpret_cast<OutChar *>(out.data()) + written;
-        auto *targetEnd = reinterpret_cast<OutChar *>(out.data()) + out.size();
-        UErrorCode status = U_ZERO_ERROR;
-        step(&target, targetEnd, &source, sourceEnd, &status);
-        written = target - reinterpret_cast<OutChar *>(out.data());
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(written + (sourceEnd - source) * maxOutPerIn + 16);
-            continue;
-        }
-        if (U_FAILURE(status))
-            conversionFailed();
-        break;
-    }
-    out.resize(written);
+    UErrorCode status = U_ZERO_ERROR;
+    const char *name = ucnv_getName(converter, &status);
+    if (U_FAILURE(status))
+        return detail::QtStandIn::None;
+    if (qstrcmp(name, "US-ASCII") == 0)
+        return detail::QtStandIn::Ascii;
+    if (qstrcmp(name, "ISO-8859-1") == 0)
+        return detail::QtStandIn::Latin1;
+    if (qstrcmp(name, "UTF-8") == 0)
+        return detail::QtStandIn::Utf8;
+    return detail::QtStandIn::None;
+}
+
+// The largest code among the units; a reduction the compiler turns into vector code.
+template <class Unit>
+unsigned highestCode(const Unit *units, qsizetype size)
+{
+    unsigned highest = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        highest |= unsigned(units[i]);
+    return highest;
+}
+
+// A text that is filled once from start to end: when it is large, its memory is asked for
+// in huge pages, so that filling it does not fault on every 4 KiB page.
+void adviseHugePages(void *start, size_t bytes)
+{
+    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
+    if (bytes < 4 * hugePage)
+        return;
+    const uintptr_t first = (uintptr_t(start) + hugePage - 1) & ~(hugePage - 1);
+    const uintptr_t last = (uintptr_t(start) + bytes) & ~(hugePage - 1);
+    ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 }
 
 } // namespace
+
+TextDecoder::TextDecoder(const char *codeSet, qsizetype maxBytes)
+    : m_converter(openConverter(codeSet)), m_standIn(qtStandInFor(m_converter.get())),
+      // No code set gives more UTF-16 units than it has bytes (UTF-8 four-byte sequences
+      // give two), so one allocation is enough; pages the text does not reach are never touched.
+      m_text(maxBytes, Qt::Uninitialized)
+{
+    adviseHugePages(m_text.data(), size_t(maxBytes) * sizeof(QChar));
+}
+
+void TextDecoder::feed(const char *bytes, qsizetype size)
+{
+    // ASCII pieces may go either way: ICU's ASCII converter never holds a byte back.
+    const bool byQt = m_standIn == detail::QtStandIn::Latin1
+        || (m_standIn == detail::QtStandIn::Ascii && highestCode(reinterpret_cast<const uchar *>(bytes), size) < 0x80);
+    if (byQt) {
+        makeRoom(size);
+        QChar *begin = m_text.data();
+        QStringDecoder latin1(QStringConverter::Latin1);
+        m_length = latin1.appendToBuffer(begin + m_length, QByteArrayView(bytes, size)) - begin;
+        return;
+    }
+    decodeWithIcu(bytes, bytes + size, false);
+}
+
+QString TextDecoder::finish()
+{
+    decodeWithIcu(nullptr, nullptr, true);
+    m_text.resize(m_length);
+    return std::move(m_text);
+}
+
+void TextDecoder::decodeWithIcu(const char *source, const char *sourceEnd, bool flush)
+{
+    for (;;) {
+        auto *begin = reinterpret_cast<UChar *>(m_text.data());
+        auto *target = begin + m_length;
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(m_converter.get(), &target, begin + m_text.size(), &source, sourceEnd, nullptr, flush, &status);
+        m_length = target - begin;
+        if (status != U_BUFFER_OVERFLOW_ERROR) {
+            if (U_FAILURE(status))
+                conversionFailed();
+            return;
+        }
+        makeRoom(2 * (sourceEnd - source) + 16); // more bytes than were promised
+    }
+}
+
+// Room for units more UTF-16 units after the decoded text.
+void TextDecoder::makeRoom(qsizetype units)
+{
+    if (m_length + units > m_text.size())
+        m_text.resize(m_length + units);
+}
+
+TextEncoder::TextEncoder(const char *codeSet, QStringView text)
+    : m_converter(openConverter(codeSet)), m_standIn(qtStandInFor(m_converter.get())), m_rest(text)
+{
+    // Qt writes "?" for what a single-byte code set lacks per UTF-16 unit, ICU per
+    // character: Qt does it only when the code set holds every character.
+    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
+    if ((m_standIn == detail::QtStandIn::Ascii && highestCode(units, text.size()) >= 0x80)
+        || (m_standIn == detail::QtStandIn::Latin1 && highestCode(units, text.size()) >= 0x100))
+        m_standIn = detail::QtStandIn::None;
+}
+
+QByteArrayView TextEncoder::next()
+{
+    if (m_finished)
+        return {};
+    if (m_standIn == detail::QtStandIn::None)
+        return nextFromIcu();
+    // Qt's converters are stateless: a surrogate pair is never cut between two pieces.
+    qsizetype units = std::min(m_rest.size(), encodedPieceUnits);
+    if (units < m_rest.size() && m_rest[units - 1].isHighSurrogate())
+        --units;
+    const QStringView piece = m_rest.first(units);
+    m_rest = m_rest.sliced(units);
+    m_finished = m_rest.isEmpty();
+    // Both write "?" for a lone surrogate, as ICU does.
+    m_piece = m_standIn == detail::QtStandIn::Utf8 ? piece.toUtf8() : piece.toLatin1();
+    return m_piece;
+}
+
+// The whole rest, flushed: ICU stops when the piece is full and carries on from there.
+QByteArrayView TextEncoder::nextFromIcu()
+{
+    if (m_piece.size() != encodedPieceBytes)
+        m_piece.resize(encodedPieceBytes);
+    char *begin = m_piece.data();
+    auto *source = reinterpret_cast<const UChar *>(m_rest.utf16());
+    const auto *sourceEnd = source + m_rest.size();
+    char *target = begin;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_fromUnicode(m_converter.get(), &target, begin + m_piece.size(), &source, sourceEnd, nullptr, true, &status);
+    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
+        conversionFailed();
+    m_finished = status != U_BUFFER_OVERFLOW_ERROR;
+    m_rest = m_rest.sliced(reinterpret_cast<const char16_t *>(source) - reinterpret_cast<const char16_t *>(m_rest.utf16()));
+    return QByteArrayView(begin, target - begin);
+}
 
 QByteArray toCodePage(QStringView text)
 {
@@ -102,15 +226,11 @@ QByteArray toCodePage(QStringView text)
 
 QByteArray toCodePage(QStringView text, const char *codeSet)
 {
-    const Converter converter = openConverter(codeSet);
-    const auto *source = reinterpret_cast<const UChar *>(text.utf16());
-    // One byte per character is exact for single-byte code sets and close for mostly-ASCII text.
-    QByteArray bytes(text.size() * ucnv_getMinCharSize(converter.get()), Qt::Uninitialized);
-    convertInto<QByteArray, UChar, char>(
-        bytes, source, source + text.size(), ucnv_getMaxCharSize(converter.get()),
-        [&](char **target, const char *targetEnd, const UChar **src, const UChar *srcEnd, UErrorCode *status) {
-            ucnv_fromUnicode(converter.get(), target, targetEnd, src, srcEnd, nullptr, true, status);
-        });
+    TextEncoder encoder(codeSet, text);
+    QByteArray bytes;
+    bytes.reserve(text.size()); // exact for single-byte code sets, close for mostly-ASCII text
+    for (QByteArrayView piece = encoder.next(); !piece.isEmpty(); piece = encoder.next())
+        bytes += piece;
     return bytes;
 }
 
@@ -121,16 +241,9 @@ QString fromCodePage(const char *bytes, qsizetype size)
 
 QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet)
 {
-    const Converter converter = openConverter(codeSet);
-    // No code set gives more UTF-16 units than it has bytes (UTF-8 four-byte sequences give
-    // two), so one allocation is enough; the pages the text does not reach are never touched.
-    QString text(size, Qt::Uninitialized);
-    convertInto<QString, char, UChar>(
-        text, bytes, bytes + size, 2,
-        [&](UChar **target, const UChar *targetEnd, const char **src, const char *srcEnd, UErrorCode *status) {
-            ucnv_toUnicode(converter.get(), target, targetEnd, src, srcEnd, nullptr, true, status);
-        });
-    return text;
+    TextDecoder decoder(codeSet, size);
+    decoder.feed(bytes, size);
+    return decoder.finish();
 }
 
 // ---- Errors --------------------------------------------------------------------------
@@ -291,7 +404,7 @@ qsizetype ReadFile::read(char *buffer, qsizetype size)
 {
     qsizetype done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(m_fd, buffer + done, size_t(size - done), done);
+        const ssize_t got = ::pread(m_fd, buffer + done, size_t(size - done), m_offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -299,6 +412,7 @@ qsizetype ReadFile::read(char *buffer, qsizetype size)
         if (got == 0)
             break; // the file ended early: it was shortened by someone who does not lock
         done += got;
+        m_offset += got;
     }
     return done;
 }
@@ -364,9 +478,9 @@ public:
 
     int fd() const { return m_file.fd; }
 
-    void writeAll(const QByteArray &bytes)
+    void writeAll(QByteArrayView bytes)
     {
-        const char *next = bytes.constData();
+        const char *next = bytes.data();
         qsizetype left = bytes.size();
         while (left > 0) {
             const ssize_t put = ::write(m_file.fd, next, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
@@ -414,7 +528,17 @@ void syncDirectory(const QByteArray &directory)
 
 } // namespace
 
-void replaceFile(const QString &path, const QByteArray &bytes)
+void replaceFile(const QString &path, QByteArrayView bytes)
+{
+    bool given = false;
+    replaceFile(path, [&]() -> QByteArrayView {
+        if (std::exchange(given, true))
+            return {};
+        return bytes;
+    });
+}
+
+void replaceFile(const QString &path, const std::function<QByteArrayView()> &nextBytes)
 {
     const QByteArray target = replacedFile(path);
 
@@ -443,7 +567,8 @@ void replaceFile(const QString &path, const QByteArray &bytes)
         if (::fchmod(temporary.fd(), mode) != 0)
             raiseFileError(errno, path);
     }
-    temporary.writeAll(bytes);
+    for (QByteArrayView piece = nextBytes(); !piece.isEmpty(); piece = nextBytes())
+        temporary.writeAll(piece);
     temporary.finish();
     temporary.renameOver(target);
     syncDirectory(directoryOf(target));

@@ -3,6 +3,7 @@
 #include "toolkit/errors.h"
 #include "toolkit/fileservices.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -13,10 +14,18 @@ using toolkit::NumberedError;
 namespace err = toolkit::err;
 namespace files = toolkit::files;
 
+namespace {
+
+// How much of a file is read at a time; its bytes are decoded piece by piece.
+constexpr qsizetype readPieceBytes = qsizetype(1) << 20;
+
+} // namespace
+
 int32_t QuickFileWrite(QString path, const QString &text)
 {
     try {
-        files::replaceFile(path, files::toCodePage(text));
+        files::TextEncoder encoder(files::systemCodeSet().constData(), text);
+        files::replaceFile(path, [&encoder] { return encoder.next(); });
         return 0;
     } catch (const NumberedError &e) {
         return e.number();
@@ -25,7 +34,8 @@ int32_t QuickFileWrite(QString path, const QString &text)
     }
 }
 
-// One length request, one allocation of that many bytes, one read, one conversion.
+// One length request and one allocation of the text; the bytes are read and decoded a
+// piece at a time into it.
 QString QuickFileRead(QString path)
 {
     try {
@@ -33,10 +43,17 @@ QString QuickFileRead(QString path)
         const int64_t length = file.length();
         if (length > std::numeric_limits<int32_t>::max())
             throw NumberedError(err::FileTooLarge);
-        const auto bytes = std::make_unique_for_overwrite<char[]>(size_t(length));
-        const qsizetype got = file.read(bytes.get(), qsizetype(length));
+        files::TextDecoder text(files::systemCodeSet().constData(), qsizetype(length));
+        const auto piece = std::make_unique_for_overwrite<char[]>(size_t(std::min(length, int64_t(readPieceBytes))));
+        for (int64_t left = length; left > 0;) {
+            const qsizetype got = file.read(piece.get(), qsizetype(std::min(left, int64_t(readPieceBytes))));
+            if (got == 0)
+                break;
+            text.feed(piece.get(), got);
+            left -= got;
+        }
         file.close();
-        return files::fromCodePage(bytes.get(), got);
+        return text.finish();
     } catch (const NumberedError &e) {
         return QString::number(e.number());
     } catch (const std::bad_alloc &) {

@@ -73,6 +73,20 @@ private slots:
                                      << QByteArray("a\0b\0", 4);
         QTest::newRow("Shift_JIS: double-byte") << QByteArray("Shift_JIS") << QStringLiteral("\u65E5\u672C")
                                                 << QByteArray("\x93\xFA\x96\x7B");
+        // The code sets Qt converts itself: the same bytes as every other code set gets.
+        QTest::newRow("C locale: plain ASCII") << QByteArray("ANSI_X3.4-1968") << QStringLiteral("a\tb\r\n~")
+                                               << QByteArray("a\tb\r\n~");
+        QTest::newRow("C locale: a pair is one character, one ?")
+            << QByteArray("ANSI_X3.4-1968") << QStringLiteral("a\U0001F600") << QByteArray("a?");
+        QTest::newRow("Latin-1: a pair is one character, one ?")
+            << QByteArray("ISO-8859-1") << QStringLiteral("\u00FF\U0001F600") << QByteArray("\xFF?");
+        QTest::newRow("Latin-1: C1 controls") << QByteArray("ISO-8859-1") << withCharacters({0x80, 0x9F})
+                                              << QByteArray("\x80\x9F");
+        QTest::newRow("UTF-8: byte order mark and noncharacters kept")
+            << QByteArray("UTF-8") << withCharacters({0xFEFF, u'a', 0xFFFE, 0xFFFF})
+            << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBE\xEF\xBF\xBF");
+        QTest::newRow("UTF-8: lone low surrogate at the end is ?")
+            << QByteArray("UTF-8") << withCharacters({u'\u00E9', 0xDC00}) << QByteArray("\xC3\xA9?");
     }
     void toCodePage()
     {
@@ -106,6 +120,20 @@ private slots:
             << QByteArray("Shift_JIS") << QByteArray("\x93\xFA\x96\x7B") << QStringLiteral("\u65E5\u672C");
         QTest::newRow("Shift_JIS: lone lead byte")
             << QByteArray("Shift_JIS") << QByteArray("a\x93") << QStringLiteral("a\uFFFD");
+        // The code sets Qt converts itself: the same text as every other code set gets.
+        QTest::newRow("C locale: plain ASCII") << QByteArray("ANSI_X3.4-1968") << QByteArray("a\tb\r\n~")
+                                               << QStringLiteral("a\tb\r\n~");
+        QTest::newRow("C locale: high byte after plain ASCII")
+            << QByteArray("ANSI_X3.4-1968") << QByteArray("abc\x80") << QStringLiteral("abc\uFFFD");
+        QTest::newRow("Latin-1: C1 controls and the top byte")
+            << QByteArray("ISO-8859-1") << QByteArray("\x80\x9F\xFF") << withCharacters({0x80, 0x9F, 0xFF});
+        QTest::newRow("UTF-8: byte order mark and noncharacters kept")
+            << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBE\xEF\xBF\xBF")
+            << withCharacters({0xFEFF, u'a', 0xFFFE, 0xFFFF});
+        QTest::newRow("UTF-8: encoded surrogate") << QByteArray("UTF-8") << QByteArray("a\xED\xA0\x80" "b")
+                                                  << QStringLiteral("a\uFFFD\uFFFD\uFFFDb");
+        QTest::newRow("UTF-8: overlong slash") << QByteArray("UTF-8") << QByteArray("\xC0\xAF")
+                                               << QStringLiteral("\uFFFD\uFFFD");
     }
     void fromCodePage()
     {
@@ -115,6 +143,78 @@ private slots:
         const QString decoded = files::fromCodePage(bytes.constData(), bytes.size(), codeSet.constData());
         QCOMPARE(decoded.size(), text.size());
         QCOMPARE(decoded, text);
+    }
+
+    // Long texts are encoded a piece at a time (by Qt in pieces of 2^19 units, by ICU of
+    // 2^20 bytes): a character right at either boundary comes out whole.
+    void encodingAcrossPieces_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::addColumn<int>("before"); // ASCII characters before the one at the boundary
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QByteArray>("bytes");
+
+        const struct {
+            const char *codeSet;
+            QString character;
+            QByteArray bytes;
+        } cases[] = {
+            {"UTF-8", QStringLiteral("\U0001F600"), QByteArray("\xF0\x9F\x98\x80")},
+            {"UTF-8", withCharacters({0xD800}), QByteArray("?")},
+            {"ANSI_X3.4-1968", QStringLiteral("\U0001F600"), QByteArray("?")},
+            {"ISO-8859-1", QStringLiteral("\u00E9"), QByteArray("\xE9")},
+            {"ISO-8859-1", QStringLiteral("\U0001F600"), QByteArray("?")},
+            {"Shift_JIS", QStringLiteral("\u65E5"), QByteArray("\x93\xFA")},
+        };
+        for (const auto &c : cases) {
+            for (int before : {(1 << 19) - 1, (1 << 20) - 1}) {
+                QTest::addRow("%s, U+%04X after %d", c.codeSet, unsigned(c.character.toUcs4().front()), before)
+                    << QByteArray(c.codeSet) << before << c.character << c.bytes;
+            }
+        }
+    }
+    void encodingAcrossPieces()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(int, before);
+        QFETCH(QString, character);
+        QFETCH(QByteArray, bytes);
+        const QString text = QString(before, u'a') + character + u'b';
+        const QByteArray expected = QByteArray(before, 'a') + bytes + 'b';
+        const QByteArray encoded = files::toCodePage(text, codeSet.constData());
+        QCOMPARE(encoded.size(), expected.size());
+        QVERIFY(encoded == expected);
+    }
+
+    // Bytes fed in pieces decode as the same bytes fed at once.
+    void decodingInPieces_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("UTF-8: a character split") << QByteArray("UTF-8") << QByteArrayList{"a\xE6", "\x9D", "\xB1" "b"}
+                                                  << QStringLiteral("a\u6771b");
+        QTest::newRow("UTF-8: cut off in the last piece")
+            << QByteArray("UTF-8") << QByteArrayList{"a", "\xE6\x9D"} << QStringLiteral("a\uFFFD");
+        QTest::newRow("UTF-8: invalid byte after a split")
+            << QByteArray("UTF-8") << QByteArrayList{"\xC3", "\xFF" "b"} << QStringLiteral("\uFFFD\uFFFDb");
+        QTest::newRow("C locale: ASCII and non-ASCII pieces")
+            << QByteArray("ANSI_X3.4-1968") << QByteArrayList{"ab", "\x80" "c", "d"} << QStringLiteral("ab\uFFFDcd");
+        QTest::newRow("Shift_JIS: lead byte and trail byte apart")
+            << QByteArray("Shift_JIS") << QByteArrayList{"\x93", "\xFA"} << QStringLiteral("\u65E5");
+        QTest::newRow("Latin-1") << QByteArray("ISO-8859-1") << QByteArrayList{"\xE9", "", "\xFF"}
+                                 << withCharacters({0xE9, 0xFF});
+    }
+    void decodingInPieces()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(QByteArrayList, pieces);
+        QFETCH(QString, text);
+        files::TextDecoder decoder(codeSet.constData(), pieces.join().size());
+        for (const QByteArray &piece : pieces)
+            decoder.feed(piece.constData(), piece.size());
+        QCOMPARE(decoder.finish(), text);
     }
 
     // The system code page is whatever the current locale says, read at each conversion.
