@@ -5,15 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
+#include <unicode/ustring.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <limits>
 #include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -74,38 +75,61 @@ Converter openConverter(const char *codeSet)
     return converter;
 }
 
-// How much a text encoder hands out at a time: bytes from ICU, UTF-16 units' worth from Qt.
-constexpr qsizetype encodedPieceBytes = qsizetype(1) << 20;
-constexpr qsizetype encodedPieceUnits = qsizetype(1) << 19;
+// Runs one ICU conversion into out, which starts at the size the caller expects and grows
+// only when that was too little; out ends up exactly as long as the converted text.
+template <class Out, class InChar, class OutChar, class Step>
+void convertInto(Out &out, const InChar *source, const InChar *sourceEnd, int maxOutPerIn, Step step)
+{
+    qsizetype written = 0;
+    for (;;) {
+        auto *target = reinterpret_cast<OutChar *>(out.data()) + written;
+        auto *targetEnd = reinterpret_cast<OutChar *>(out.data()) + out.size();
+        UErrorCode status = U_ZERO_ERROR;
+        step(&target, targetEnd, &source, sourceEnd, &status);
+        written = target - reinterpret_cast<OutChar *>(out.data());
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(written + (sourceEnd - source) * maxOutPerIn + 16);
+            continue;
+        }
+        if (U_FAILURE(status))
+            conversionFailed();
+        break;
+    }
+    out.resize(written);
+}
 
-detail::QtStandIn qtStandInFor(UConverter *converter)
+bool isUtf8(const Converter &converter)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const char *name = ucnv_getName(converter, &status);
-    if (U_FAILURE(status))
-        return detail::QtStandIn::None;
-    if (qstrcmp(name, "US-ASCII") == 0)
-        return detail::QtStandIn::Ascii;
-    if (qstrcmp(name, "ISO-8859-1") == 0)
-        return detail::QtStandIn::Latin1;
-    if (qstrcmp(name, "UTF-8") == 0)
-        return detail::QtStandIn::Utf8;
-    return detail::QtStandIn::None;
+    const char *name = ucnv_getName(converter.get(), &status);
+    return U_SUCCESS(status) && qstrcmp(name, "UTF-8") == 0;
 }
 
-// The largest code among the units; a reduction the compiler turns into vector code.
-template <class Unit>
-unsigned highestCode(const Unit *units, qsizetype size)
+// How long the text of UTF-8 bytes is: a unit for each byte that starts a character, two
+// for a four-byte one. Exact for well-formed bytes; ill-formed ones may give a few more.
+qsizetype utf16LengthOf(const char *bytes, qsizetype size)
 {
-    unsigned highest = 0;
-    for (qsizetype i = 0; i < size; ++i)
-        highest |= unsigned(units[i]);
-    return highest;
+    qsizetype units = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = uchar(bytes[i]);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
 }
 
-// A text that is filled once from start to end: when it is large, its memory is asked for
-// in huge pages, so that filling it does not fault on every 4 KiB page.
-void adviseHugePages(void *start, size_t bytes)
+// How long the text of bytes in another code set is at least.
+qsizetype unitsAtLeast(const Converter &converter, qsizetype size)
+{
+    return size / ucnv_getMaxCharSize(converter.get());
+}
+
+// How many bytes a text encoder hands out at a time.
+constexpr qsizetype encodedPieceBytes = qsizetype(1) << 20;
+
+} // namespace
+
+void adviseFilledOnce(void *start, size_t bytes)
 {
     constexpr uintptr_t hugePage = uintptr_t(2) << 20;
     if (bytes < 4 * hugePage)
@@ -113,110 +137,6 @@ void adviseHugePages(void *start, size_t bytes)
     const uintptr_t first = (uintptr_t(start) + hugePage - 1) & ~(hugePage - 1);
     const uintptr_t last = (uintptr_t(start) + bytes) & ~(hugePage - 1);
     ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-}
-
-} // namespace
-
-TextDecoder::TextDecoder(const char *codeSet, qsizetype maxBytes)
-    : m_converter(openConverter(codeSet)), m_standIn(qtStandInFor(m_converter.get())),
-      // No code set gives more UTF-16 units than it has bytes (UTF-8 four-byte sequences
-      // give two), so one allocation is enough; pages the text does not reach are never touched.
-      m_text(maxBytes, Qt::Uninitialized)
-{
-    adviseHugePages(m_text.data(), size_t(maxBytes) * sizeof(QChar));
-}
-
-void TextDecoder::feed(const char *bytes, qsizetype size)
-{
-    // ASCII pieces may go either way: ICU's ASCII converter never holds a byte back.
-    const bool byQt = m_standIn == detail::QtStandIn::Latin1
-        || (m_standIn == detail::QtStandIn::Ascii && highestCode(reinterpret_cast<const uchar *>(bytes), size) < 0x80);
-    if (byQt) {
-        makeRoom(size);
-        QChar *begin = m_text.data();
-        QStringDecoder latin1(QStringConverter::Latin1);
-        m_length = latin1.appendToBuffer(begin + m_length, QByteArrayView(bytes, size)) - begin;
-        return;
-    }
-    decodeWithIcu(bytes, bytes + size, false);
-}
-
-QString TextDecoder::finish()
-{
-    decodeWithIcu(nullptr, nullptr, true);
-    m_text.resize(m_length);
-    return std::move(m_text);
-}
-
-void TextDecoder::decodeWithIcu(const char *source, const char *sourceEnd, bool flush)
-{
-    for (;;) {
-        auto *begin = reinterpret_cast<UChar *>(m_text.data());
-        auto *target = begin + m_length;
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(m_converter.get(), &target, begin + m_text.size(), &source, sourceEnd, nullptr, flush, &status);
-        m_length = target - begin;
-        if (status != U_BUFFER_OVERFLOW_ERROR) {
-            if (U_FAILURE(status))
-                conversionFailed();
-            return;
-        }
-        makeRoom(2 * (sourceEnd - source) + 16); // more bytes than were promised
-    }
-}
-
-// Room for units more UTF-16 units after the decoded text.
-void TextDecoder::makeRoom(qsizetype units)
-{
-    if (m_length + units > m_text.size())
-        m_text.resize(m_length + units);
-}
-
-TextEncoder::TextEncoder(const char *codeSet, QStringView text)
-    : m_converter(openConverter(codeSet)), m_standIn(qtStandInFor(m_converter.get())), m_rest(text)
-{
-    // Qt writes "?" for what a single-byte code set lacks per UTF-16 unit, ICU per
-    // character: Qt does it only when the code set holds every character.
-    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-    if ((m_standIn == detail::QtStandIn::Ascii && highestCode(units, text.size()) >= 0x80)
-        || (m_standIn == detail::QtStandIn::Latin1 && highestCode(units, text.size()) >= 0x100))
-        m_standIn = detail::QtStandIn::None;
-}
-
-QByteArrayView TextEncoder::next()
-{
-    if (m_finished)
-        return {};
-    if (m_standIn == detail::QtStandIn::None)
-        return nextFromIcu();
-    // Qt's converters are stateless: a surrogate pair is never cut between two pieces.
-    qsizetype units = std::min(m_rest.size(), encodedPieceUnits);
-    if (units < m_rest.size() && m_rest[units - 1].isHighSurrogate())
-        --units;
-    const QStringView piece = m_rest.first(units);
-    m_rest = m_rest.sliced(units);
-    m_finished = m_rest.isEmpty();
-    // Both write "?" for a lone surrogate, as ICU does.
-    m_piece = m_standIn == detail::QtStandIn::Utf8 ? piece.toUtf8() : piece.toLatin1();
-    return m_piece;
-}
-
-// The whole rest, flushed: ICU stops when the piece is full and carries on from there.
-QByteArrayView TextEncoder::nextFromIcu()
-{
-    if (m_piece.size() != encodedPieceBytes)
-        m_piece.resize(encodedPieceBytes);
-    char *begin = m_piece.data();
-    auto *source = reinterpret_cast<const UChar *>(m_rest.utf16());
-    const auto *sourceEnd = source + m_rest.size();
-    char *target = begin;
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_fromUnicode(m_converter.get(), &target, begin + m_piece.size(), &source, sourceEnd, nullptr, true, &status);
-    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
-        conversionFailed();
-    m_finished = status != U_BUFFER_OVERFLOW_ERROR;
-    m_rest = m_rest.sliced(reinterpret_cast<const char16_t *>(source) - reinterpret_cast<const char16_t *>(m_rest.utf16()));
-    return QByteArrayView(begin, target - begin);
 }
 
 QByteArray toCodePage(QStringView text)
@@ -241,9 +161,55 @@ QString fromCodePage(const char *bytes, qsizetype size)
 
 QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet)
 {
-    TextDecoder decoder(codeSet, size);
-    decoder.feed(bytes, size);
-    return decoder.finish();
+    const Converter converter = openConverter(codeSet);
+    // No code set gives more UTF-16 units than it has bytes (UTF-8 four-byte sequences give
+    // two), so one allocation is enough; the pages the text does not reach are never touched.
+    QString text(size, Qt::Uninitialized);
+    const bool utf8 = isUtf8(converter);
+    adviseFilledOnce(text.data(), size_t(utf8 ? utf16LengthOf(bytes, size) : unitsAtLeast(converter, size)) * sizeof(QChar));
+    if (utf8 && size <= std::numeric_limits<int32_t>::max()) {
+        // ICU's own UTF-8 routine: the converter's result, U+FFFD for each maximal
+        // ill-formed part included, in about half the time.
+        int32_t length = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(reinterpret_cast<UChar *>(text.data()), int32_t(text.size()), &length, bytes,
+                             int32_t(size), 0xFFFD, nullptr, &status);
+        if (U_FAILURE(status))
+            conversionFailed();
+        text.resize(length);
+        return text;
+    }
+    convertInto<QString, char, UChar>(
+        text, bytes, bytes + size, 2,
+        [&](UChar **target, const UChar *targetEnd, const char **src, const char *srcEnd, UErrorCode *status) {
+            ucnv_toUnicode(converter.get(), target, targetEnd, src, srcEnd, nullptr, true, status);
+        });
+    return text;
+}
+
+TextEncoder::TextEncoder(const char *codeSet, QStringView text) : m_converter(openConverter(codeSet)), m_rest(text)
+{
+}
+
+// The whole rest, flushed: ICU stops when the piece is full and carries on from there on
+// the next call, a character cut off at the end of one piece included.
+QByteArrayView TextEncoder::next()
+{
+    if (m_finished)
+        return {};
+    if (m_piece.isEmpty())
+        m_piece.resize(encodedPieceBytes);
+    char *begin = m_piece.data();
+    auto *source = reinterpret_cast<const UChar *>(m_rest.utf16());
+    const auto *sourceEnd = source + m_rest.size();
+    char *target = begin;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_fromUnicode(m_converter.get(), &target, begin + m_piece.size(), &source, sourceEnd, nullptr, true, &status);
+    if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
+        conversionFailed();
+    m_finished = status != U_BUFFER_OVERFLOW_ERROR;
+    m_rest = m_rest.sliced(reinterpret_cast<const char16_t *>(source) - reinterpret_cast<const char16_t *>(m_rest.utf16()));
+    return QByteArrayView(begin, target - begin);
 }
 
 // ---- Errors --------------------------------------------------------------------------
@@ -404,7 +370,7 @@ qsizetype ReadFile::read(char *buffer, qsizetype size)
 {
     qsizetype done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(m_fd, buffer + done, size_t(size - done), m_offset);
+        const ssize_t got = ::pread(m_fd, buffer + done, size_t(size - done), done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -412,7 +378,6 @@ qsizetype ReadFile::read(char *buffer, qsizetype size)
         if (got == 0)
             break; // the file ended early: it was shortened by someone who does not lock
         done += got;
-        m_offset += got;
     }
     return done;
 }
@@ -493,6 +458,10 @@ public:
             next += put;
             left -= put;
         }
+        // The disk starts on these bytes now, while the next ones are made, rather than on
+        // all of them at the flush. Only a hint: the flush reports any failure.
+        ::sync_file_range(m_file.fd, m_written, off_t(bytes.size()), SYNC_FILE_RANGE_WRITE);
+        m_written += off_t(bytes.size());
     }
 
     // Flushed to disk and closed, both checked: a write the disk refused shows up here.
@@ -514,6 +483,7 @@ private:
     QString m_target;
     QByteArray m_path;
     Descriptor m_file;
+    off_t m_written = 0;
     bool m_renamed = false;
 };
 

@@ -18,8 +18,7 @@ namespace toolkit::files {
 // ---- The system code page ----------------------------------------------------------
 // Text on disk is bytes in the code set of the current locale (LC_CTYPE), as selected by
 // setlocale(LC_ALL, "") at start-up; QCoreApplication makes that call. Every conversion
-// between text and those bytes goes through here: ICU's converters, with Qt's own standing
-// in for ASCII, Latin-1 and UTF-8 where they give the same result faster.
+// between text and those bytes goes through ICU's converters here and nowhere else.
 // Characters the code set cannot represent become "?". Bytes that do not decode become
 // U+FFFD; code 0 bytes become U+0000. A text holds exactly the decoded characters.
 
@@ -33,54 +32,37 @@ QString fromCodePage(const char *bytes, qsizetype size);
 QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet);
 
 namespace detail {
-// The code sets whose conversions Qt makes itself (decoding UTF-8, ICU is the faster).
-enum class QtStandIn : uint8_t { None, Ascii, Latin1, Utf8 };
-
 struct ConverterCloser {
     void operator()(UConverter *converter) const;
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 } // namespace detail
 
-// Decodes bytes that arrive in pieces (a file read a piece at a time) into one text,
-// allocated once: a large file's bytes are never all in memory beside their text.
-class TextDecoder {
-public:
-    // At most maxBytes bytes will be fed in all.
-    TextDecoder(const char *codeSet, qsizetype maxBytes);
-
-    // A character may be split between one piece and the next.
-    void feed(const char *bytes, qsizetype size);
-    // The text; a character cut off by the end of the bytes is one U+FFFD.
-    QString finish();
-
-private:
-    void decodeWithIcu(const char *source, const char *sourceEnd, bool flush);
-    void makeRoom(qsizetype units);
-
-    detail::Converter m_converter;
-    detail::QtStandIn m_standIn;
-    QString m_text;
-    qsizetype m_length = 0;
-};
-
-// Encodes a text a piece of bytes at a time (a file written a piece at a time).
+// Encodes a text a piece of bytes at a time, so that a large text can be written to a file
+// without all its bytes being made first.
 class TextEncoder {
 public:
     TextEncoder(const char *codeSet, QStringView text);
 
     // The next bytes, valid until the next call; empty once the whole text is encoded.
+    // A character's bytes may be split between two pieces.
     QByteArrayView next();
 
 private:
-    QByteArrayView nextFromIcu();
-
     detail::Converter m_converter;
-    detail::QtStandIn m_standIn; // None: ICU converts
     QStringView m_rest;
     bool m_finished = false;
     QByteArray m_piece;
 };
+
+// ---- Large buffers -------------------------------------------------------------------
+
+// For memory of many megabytes that is about to be filled once from start to end (a
+// file's bytes, their text): asks the kernel for huge pages, so that filling it does not
+// fault on every 4 KiB page. Only advice, and only for whole huge pages inside the given
+// bytes, which must all be filled: a huge page is resident as a whole. Small buffers are
+// left alone.
+void adviseFilledOnce(void *start, size_t bytes);
 
 // ---- Errors --------------------------------------------------------------------------
 
@@ -114,15 +96,13 @@ public:
 
     // The length in bytes, as the open file reports it.
     int64_t length() const;
-    // Reads up to size bytes from where the last read ended (the first byte, at first); the
-    // count read, which is less only at the end of the file.
+    // Reads up to size bytes from the first byte on; the count read (less only at the end of the file).
     qsizetype read(char *buffer, qsizetype size);
     void close();
 
 private:
     QString m_path;
     int m_fd = -1;
-    int64_t m_offset = 0;
 };
 
 // Replaces the file at path with exactly these bytes, or leaves it untouched on failure.

@@ -3,7 +3,6 @@
 #include "toolkit/errors.h"
 #include "toolkit/fileservices.h"
 
-#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -14,16 +13,10 @@ using toolkit::NumberedError;
 namespace err = toolkit::err;
 namespace files = toolkit::files;
 
-namespace {
-
-// How much of a file is read at a time; its bytes are decoded piece by piece.
-constexpr qsizetype readPieceBytes = qsizetype(1) << 20;
-
-} // namespace
-
 int32_t QuickFileWrite(QString path, const QString &text)
 {
     try {
+        // The bytes are made and written a piece at a time, never all at once.
         files::TextEncoder encoder(files::systemCodeSet().constData(), text);
         files::replaceFile(path, [&encoder] { return encoder.next(); });
         return 0;
@@ -34,8 +27,7 @@ int32_t QuickFileWrite(QString path, const QString &text)
     }
 }
 
-// One length request and one allocation of the text; the bytes are read and decoded a
-// piece at a time into it.
+// One length request, one allocation of that many bytes, one read, one conversion.
 QString QuickFileRead(QString path)
 {
     try {
@@ -43,17 +35,11 @@ QString QuickFileRead(QString path)
         const int64_t length = file.length();
         if (length > std::numeric_limits<int32_t>::max())
             throw NumberedError(err::FileTooLarge);
-        files::TextDecoder text(files::systemCodeSet().constData(), qsizetype(length));
-        const auto piece = std::make_unique_for_overwrite<char[]>(size_t(std::min(length, int64_t(readPieceBytes))));
-        for (int64_t left = length; left > 0;) {
-            const qsizetype got = file.read(piece.get(), qsizetype(std::min(left, int64_t(readPieceBytes))));
-            if (got == 0)
-                break;
-            text.feed(piece.get(), got);
-            left -= got;
-        }
+        const auto bytes = std::make_unique_for_overwrite<char[]>(size_t(length));
+        files::adviseFilledOnce(bytes.get(), size_t(length));
+        const qsizetype got = file.read(bytes.get(), qsizetype(length));
         file.close();
-        return text.finish();
+        return files::fromCodePage(bytes.get(), got);
     } catch (const NumberedError &e) {
         return QString::number(e.number());
     } catch (const std::bad_alloc &) {

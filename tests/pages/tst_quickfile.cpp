@@ -177,17 +177,12 @@ private slots:
         QTest::newRow("UTF-8: a lone surrogate becomes ?")
             << utf8 << file << false << none << noSparse << true << withCharacters({u'a', 0xDC00}) << number(0)
             << true << QByteArray("a?") << QStringLiteral("a?");
-        // Files are read and written a piece at a time; a character may straddle two pieces.
-        const QByteArray mebibyteLess1((1 << 20) - 1, 'a');
-        QTest::newRow("UTF-8: a character across the pieces of a read")
-            << utf8 << file << true << mebibyteLess1 + "\xE6\x9D\xB1" "b" << noSparse << false << QString()
-            << QString::fromLatin1(mebibyteLess1) + QStringLiteral("\u6771b") << true
-            << mebibyteLess1 + "\xE6\x9D\xB1" "b" << QString();
-        const QString halfMebibyteLess1((1 << 19) - 1, u'a');
+        // A write encodes a piece of 1 MiB at a time; a character may straddle two pieces.
+        const QString mebibyteLess1((1 << 20) - 1, u'a');
         QTest::newRow("UTF-8: a surrogate pair across the pieces of a write")
-            << utf8 << file << false << none << noSparse << true << halfMebibyteLess1 + QStringLiteral("\U0001F600b")
-            << number(0) << true << halfMebibyteLess1.toLatin1() + "\xF0\x9F\x98\x80" "b"
-            << halfMebibyteLess1 + QStringLiteral("\U0001F600b");
+            << utf8 << file << false << none << noSparse << true << mebibyteLess1 + QStringLiteral("\U0001F600b")
+            << number(0) << true << mebibyteLess1.toLatin1() + "\xF0\x9F\x98\x80" "b"
+            << mebibyteLess1 + QStringLiteral("\U0001F600b");
         QTest::newRow("2 GiB sparse file") << utf8 << file << true << none << (qint64(1) << 31) << false
                                            << QString() << number(err::FileTooLarge) << true << none << QString();
         // 4 GiB and 5 bytes would pass for 5 bytes in a 32-bit length cut short.

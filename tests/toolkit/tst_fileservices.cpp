@@ -73,9 +73,6 @@ private slots:
                                      << QByteArray("a\0b\0", 4);
         QTest::newRow("Shift_JIS: double-byte") << QByteArray("Shift_JIS") << QStringLiteral("\u65E5\u672C")
                                                 << QByteArray("\x93\xFA\x96\x7B");
-        // The code sets Qt converts itself: the same bytes as every other code set gets.
-        QTest::newRow("C locale: plain ASCII") << QByteArray("ANSI_X3.4-1968") << QStringLiteral("a\tb\r\n~")
-                                               << QByteArray("a\tb\r\n~");
         QTest::newRow("C locale: a pair is one character, one ?")
             << QByteArray("ANSI_X3.4-1968") << QStringLiteral("a\U0001F600") << QByteArray("a?");
         QTest::newRow("Latin-1: a pair is one character, one ?")
@@ -120,9 +117,6 @@ private slots:
             << QByteArray("Shift_JIS") << QByteArray("\x93\xFA\x96\x7B") << QStringLiteral("\u65E5\u672C");
         QTest::newRow("Shift_JIS: lone lead byte")
             << QByteArray("Shift_JIS") << QByteArray("a\x93") << QStringLiteral("a\uFFFD");
-        // The code sets Qt converts itself: the same text as every other code set gets.
-        QTest::newRow("C locale: plain ASCII") << QByteArray("ANSI_X3.4-1968") << QByteArray("a\tb\r\n~")
-                                               << QStringLiteral("a\tb\r\n~");
         QTest::newRow("C locale: high byte after plain ASCII")
             << QByteArray("ANSI_X3.4-1968") << QByteArray("abc\x80") << QStringLiteral("abc\uFFFD");
         QTest::newRow("Latin-1: C1 controls and the top byte")
@@ -134,6 +128,14 @@ private slots:
                                                   << QStringLiteral("a\uFFFD\uFFFD\uFFFDb");
         QTest::newRow("UTF-8: overlong slash") << QByteArray("UTF-8") << QByteArray("\xC0\xAF")
                                                << QStringLiteral("\uFFFD\uFFFD");
+        QTest::newRow("UTF-8: above U+10FFFF") << QByteArray("UTF-8") << QByteArray("\xF4\x90\x80\x80")
+                                               << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD");
+        QTest::newRow("UTF-8: four-byte sequence cut short") << QByteArray("UTF-8") << QByteArray("\xF0\x9F\x98" "a")
+                                                             << QStringLiteral("\uFFFDa");
+        QTest::newRow("UTF-8: five-byte lead") << QByteArray("UTF-8") << QByteArray("\xF8\x88\x80\x80\x80")
+                                               << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+        QTest::newRow("UTF-8: stray continuation bytes") << QByteArray("UTF-8") << QByteArray("\x80\xBF" "a")
+                                                         << QStringLiteral("\uFFFD\uFFFDa");
     }
     void fromCodePage()
     {
@@ -145,8 +147,8 @@ private slots:
         QCOMPARE(decoded, text);
     }
 
-    // Long texts are encoded a piece at a time (by Qt in pieces of 2^19 units, by ICU of
-    // 2^20 bytes): a character right at either boundary comes out whole.
+    // Long texts are encoded a piece of 2^20 bytes at a time: a character whose bytes
+    // straddle two pieces comes out whole.
     void encodingAcrossPieces_data()
     {
         QTest::addColumn<QByteArray>("codeSet");
@@ -167,7 +169,7 @@ private slots:
             {"Shift_JIS", QStringLiteral("\u65E5"), QByteArray("\x93\xFA")},
         };
         for (const auto &c : cases) {
-            for (int before : {(1 << 19) - 1, (1 << 20) - 1}) {
+            for (int before : {(1 << 20) - 3, (1 << 20) - 1}) {
                 QTest::addRow("%s, U+%04X after %d", c.codeSet, unsigned(c.character.toUcs4().front()), before)
                     << QByteArray(c.codeSet) << before << c.character << c.bytes;
             }
@@ -184,37 +186,6 @@ private slots:
         const QByteArray encoded = files::toCodePage(text, codeSet.constData());
         QCOMPARE(encoded.size(), expected.size());
         QVERIFY(encoded == expected);
-    }
-
-    // Bytes fed in pieces decode as the same bytes fed at once.
-    void decodingInPieces_data()
-    {
-        QTest::addColumn<QByteArray>("codeSet");
-        QTest::addColumn<QByteArrayList>("pieces");
-        QTest::addColumn<QString>("text");
-
-        QTest::newRow("UTF-8: a character split") << QByteArray("UTF-8") << QByteArrayList{"a\xE6", "\x9D", "\xB1" "b"}
-                                                  << QStringLiteral("a\u6771b");
-        QTest::newRow("UTF-8: cut off in the last piece")
-            << QByteArray("UTF-8") << QByteArrayList{"a", "\xE6\x9D"} << QStringLiteral("a\uFFFD");
-        QTest::newRow("UTF-8: invalid byte after a split")
-            << QByteArray("UTF-8") << QByteArrayList{"\xC3", "\xFF" "b"} << QStringLiteral("\uFFFD\uFFFDb");
-        QTest::newRow("C locale: ASCII and non-ASCII pieces")
-            << QByteArray("ANSI_X3.4-1968") << QByteArrayList{"ab", "\x80" "c", "d"} << QStringLiteral("ab\uFFFDcd");
-        QTest::newRow("Shift_JIS: lead byte and trail byte apart")
-            << QByteArray("Shift_JIS") << QByteArrayList{"\x93", "\xFA"} << QStringLiteral("\u65E5");
-        QTest::newRow("Latin-1") << QByteArray("ISO-8859-1") << QByteArrayList{"\xE9", "", "\xFF"}
-                                 << withCharacters({0xE9, 0xFF});
-    }
-    void decodingInPieces()
-    {
-        QFETCH(QByteArray, codeSet);
-        QFETCH(QByteArrayList, pieces);
-        QFETCH(QString, text);
-        files::TextDecoder decoder(codeSet.constData(), pieces.join().size());
-        for (const QByteArray &piece : pieces)
-            decoder.feed(piece.constData(), piece.size());
-        QCOMPARE(decoder.finish(), text);
     }
 
     // The system code page is whatever the current locale says, read at each conversion.
