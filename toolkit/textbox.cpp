@@ -4,12 +4,34 @@
 
 namespace toolkit {
 
+namespace {
+
+// Keys that edit rather than type, though X11 hands some of them over with a control
+// character as their text (Delete as U+007F, Ctrl+V as U+0016): a key-press handler never
+// sees them, and what they paste is not filtered.
+bool editsRatherThanTypes(const QKeyEvent *event)
+{
+    static const QKeySequence::StandardKey editing[] = {
+        QKeySequence::Paste, QKeySequence::Copy, QKeySequence::Cut,
+        QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo,
+    };
+    if (event->key() == Qt::Key_Delete)
+        return true;
+    for (QKeySequence::StandardKey key : editing) {
+        if (event->matches(key))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent) {}
 
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
     const QString typed = event->text();
-    if (!m_keyPress || typed.isEmpty()) {
+    if (!m_keyPress || typed.isEmpty() || editsRatherThanTypes(event)) {
         QLineEdit::keyPressEvent(event);
         return;
     }

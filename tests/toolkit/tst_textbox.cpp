@@ -1,5 +1,6 @@
 #include "toolkit/textbox.h"
 
+#include <QClipboard>
 #include <QtTest>
 
 #include <vector>
@@ -63,20 +64,54 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("A1"));
     }
 
-    void keysWithoutACharacterBypassTheHandler()
+    // Keys that move or edit reach the line edit, never the handler, even where X11 gives
+    // them a control character as their text; control characters that are typed (Enter,
+    // Escape, Ctrl+B) do reach it.
+    void keysThatEditBypassTheHandler_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("keyText");
+        QTest::addColumn<int>("seen"); // what the handler was handed; -1: not called
+        QTest::addColumn<QString>("text");
+
+        const int none = Qt::NoModifier;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("Left") << int(Qt::Key_Left) << none << QString() << -1 << QStringLiteral("1x2");
+        QTest::newRow("Home") << int(Qt::Key_Home) << none << QString() << -1 << QStringLiteral("1x2");
+        QTest::newRow("Delete, with X11's text") << int(Qt::Key_Delete) << none << QStringLiteral("\x7f") << -1
+                                                 << QStringLiteral("12");
+        QTest::newRow("Ctrl+V pastes, unfiltered") << int(Qt::Key_V) << ctrl << QStringLiteral("\x16") << -1
+                                                   << QStringLiteral("1ab9x2");
+        QTest::newRow("Ctrl+A selects all") << int(Qt::Key_A) << ctrl << QStringLiteral("\x01") << -1
+                                            << QStringLiteral("1x2");
+        QTest::newRow("Enter is typed") << int(Qt::Key_Return) << none << QStringLiteral("\r") << 13
+                                        << QStringLiteral("1x2");
+        QTest::newRow("Escape is typed") << int(Qt::Key_Escape) << none << QStringLiteral("\x1b") << 27
+                                         << QStringLiteral("1x2");
+        QTest::newRow("Ctrl+B is typed") << int(Qt::Key_B) << ctrl << QStringLiteral("\x02") << 2
+                                         << QStringLiteral("1x2");
+    }
+    void keysThatEditBypassTheHandler()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, keyText);
+        QFETCH(int, seen);
+        QFETCH(QString, text);
+        QGuiApplication::clipboard()->setText(QStringLiteral("ab9"));
         TextBox box;
-        box.setText(QStringLiteral("12"));
-        box.setCursorPosition(2);
-        int calls = 0;
-        box.setKeyPress([&calls](int16_t &KeyAscii) {
-            ++calls;
+        box.setText(QStringLiteral("1x2"));
+        box.setCursorPosition(1);
+        int handed = -1;
+        box.setKeyPress([&handed](int16_t &KeyAscii) {
+            handed = KeyAscii;
             KeyAscii = 0;
         });
-        QTest::keyClick(&box, Qt::Key_Left);
-        QTest::keyClick(&box, Qt::Key_Home);
-        QCOMPARE(calls, 0);
-        QCOMPARE(box.cursorPosition(), 0);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), keyText);
+        QApplication::sendEvent(&box, &press);
+        QCOMPARE(handed, seen);
+        QCOMPARE(box.text(), text);
     }
 
     // A character beyond 16 bits must still be seen by a filter, or it would slip through.
