@@ -1,4 +1,5 @@
 #include "app/tester.h"
+#include "toolkit/fileservices.h"
 
 #include <QApplication>
 
@@ -39,6 +40,7 @@ int main(int argc, char **argv)
         std::fputs(RunWithoutDisplay, stderr);
         return EXIT_FAILURE;
     }
+    toolkit::files::reportFileSizeLimitAsError();
     const QtMessageHandler previous = qInstallMessageHandler(reportUnreachableDisplay);
     QApplication application(argc, argv);
     qInstallMessageHandler(previous);

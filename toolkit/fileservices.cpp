@@ -11,6 +11,7 @@
 #include <unicode/ustring.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -334,6 +335,11 @@ struct Descriptor {
 } // namespace
 
 // ---- Whole files ---------------------------------------------------------------------
+
+void reportFileSizeLimitAsError()
+{
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 ReadFile::ReadFile(const QString &path) : m_path(path)
 {

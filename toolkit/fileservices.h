@@ -84,6 +84,11 @@ bool tryLock(int fd, Lock lock);
 
 // ---- Whole files ---------------------------------------------------------------------
 
+// A write past the process's file size limit (RLIMIT_FSIZE) then fails with EFBIG, which
+// these services report as "File too large", instead of raising SIGXFSZ, which would end
+// the program with the new file half-written. Called once at start-up.
+void reportFileSizeLimitAsError();
+
 // A file open for reading that holds a shared lock, so no writer of these services can
 // replace it meanwhile. Closed on destruction; close() reports the close's own failure.
 class ReadFile {

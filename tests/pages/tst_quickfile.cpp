@@ -316,7 +316,8 @@ private slots:
         QVERIFY(::pipe(result) == 0);
         const pid_t child = ::fork();
         if (child == 0) {
-            ::signal(SIGXFSZ, SIG_IGN);
+            // As the program's start does; without it the signal would end the child.
+            toolkit::files::reportFileSizeLimitAsError();
             const rlimit limit{16 * 1024, 16 * 1024};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             const int32_t number = QuickFileWrite(path, text);
