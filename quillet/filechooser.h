@@ -26,6 +26,7 @@ public:
 
 private:
     bool confirmChoice(const QString &path);
+    static bool inOneDirectory(const QStringList &files);
 
     FileRules m_rules;
 };

@@ -50,9 +50,10 @@ Suggestion suggestionFor(const CommonDialog &dialog)
     return suggestion;
 }
 
-QFileDialog::FileMode fileModeFor(const FileRules &rules)
+QFileDialog::FileMode fileModeFor(const FileRules &rules, FileDialogKind kind)
 {
-    if (rules.multiSelect)
+    // A save dialog saves one file, as on Windows, which ignores the flag there.
+    if (rules.multiSelect && kind == FileDialogKind::Open)
         return QFileDialog::ExistingFiles;
     if (rules.fileMustExist && !rules.createPrompt)
         return QFileDialog::ExistingFile;
@@ -65,7 +66,7 @@ void configure(FileChooser &chooser, const CommonDialog &dialog, FileDialogKind 
     if (!dialog.Title().isEmpty())
         chooser.setWindowTitle(dialog.Title());
     chooser.setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    chooser.setFileMode(fileModeFor(rules));
+    chooser.setFileMode(fileModeFor(rules, kind));
     chooser.setOption(QFileDialog::DontConfirmOverwrite, !rules.overwritePrompt);
     // The descriptions already say what they match; Qt would repeat the patterns.
     chooser.setOption(QFileDialog::HideNameFilterDetails, true);
@@ -202,7 +203,19 @@ void FileChooser::accept()
     const QStringList files = selectedFiles();
     if (widgetDialog && files.size() == 1 && !confirmChoice(files.first()))
         return;
+    if (widgetDialog && !inOneDirectory(files)) {
+        // Several files come back as one directory and their names.
+        QMessageBox::warning(this, windowTitle(), tr("Choose files from one folder only."));
+        return;
+    }
     QFileDialog::accept();
+}
+
+bool FileChooser::inOneDirectory(const QStringList &files)
+{
+    return std::all_of(files.cbegin(), files.cend(), [&files](const QString &file) {
+        return QFileInfo(file).absolutePath() == QFileInfo(files.first()).absolutePath();
+    });
 }
 
 // The checks Qt does not make; false keeps the dialog open.

@@ -23,7 +23,8 @@ constexpr std::array<FileFlag, 26> kFileFlags{{
     {OFN_ENABLETEMPLATEHANDLE, "OFN_ENABLETEMPLATEHANDLE", E::None, "No meaning: there are no dialog templates."},
     {OFN_NOVALIDATE, "OFN_NOVALIDATE", E::None, "No meaning: names are always checked as the other flags say."},
     {OFN_ALLOWMULTISELECT, "OFN_ALLOWMULTISELECT", E::MultiSelect,
-     "Open dialog: several files can be chosen (all in one directory, all existing); see `SplitMultiSelection`."},
+     "Open dialog: several files can be chosen, all existing and all in one directory (files from two are "
+     "refused with a message); see `SplitMultiSelection`. A save dialog ignores it."},
     {OFN_EXTENSIONDIFFERENT, "OFN_EXTENSIONDIFFERENT", E::None, "No meaning: never set on return."},
     {OFN_PATHMUSTEXIST, "OFN_PATHMUSTEXIST", E::PathMustExist,
      "A typed name whose directory does not exist is refused with a message; the dialog stays open."},

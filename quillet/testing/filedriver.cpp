@@ -41,7 +41,8 @@ bool pressButton(QFileDialog *dialog, QDialogButtonBox::ButtonRole role)
     return true;
 }
 
-// The index of a name in the dialog's list once the list shows it.
+// The row of the dialog's list that shows a name, once it does. Only a listed row counts:
+// the model hands out an index for any path it has seen, a filtered-out one included.
 QModelIndex listedIndex(QFileDialog *dialog, QListView *view, const QString &name)
 {
     auto *model = qobject_cast<QFileSystemModel *>(view->model());
@@ -51,9 +52,14 @@ QModelIndex listedIndex(QFileDialog *dialog, QListView *view, const QString &nam
     QModelIndex index;
     const bool shown = QTest::qWaitFor(
         [&] {
-            index = model->index(path);
-            return index.isValid() && index.parent() == view->rootIndex()
-                   && view->visualRect(index).intersects(view->viewport()->rect());
+            index = {};
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < model->rowCount(root) && !index.isValid(); ++row) {
+                const QModelIndex listed = model->index(row, 0, root);
+                if (model->filePath(listed) == path)
+                    index = listed;
+            }
+            return index.isValid() && view->visualRect(index).intersects(view->viewport()->rect());
         },
         kStepTimeoutMs);
     return shown ? index : QModelIndex();

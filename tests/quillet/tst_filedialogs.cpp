@@ -22,7 +22,7 @@ namespace {
 const QString kThreeFilters =
     QStringLiteral("Internet documents (*.HTM)|*.HTM|Text files (*.TXT)|*.TXT|All Files (*.*)|*.*");
 const QStringList kFiles{QStringLiteral("a.htm"), QStringLiteral("b.txt"), QStringLiteral("c.txt"),
-                         QStringLiteral(".hidden.txt"), QStringLiteral("sub/")};
+                         QStringLiteral(".hidden.txt"), QStringLiteral("sub/"), QStringLiteral("sub/d.txt")};
 
 enum class Kind { Open, Save };
 enum class How { Type, Click };
@@ -135,11 +135,19 @@ void TestFileDialogs::flags_data()
     QTest::newRow("multi-select keeps every clicked file")
         << Kind::Open << (OFN_EXPLORER | OFN_ALLOWMULTISELECT | mustExist) << 3 << How::Click << three << none << ok
         << three;
+    QTest::newRow("multi-select refuses files from two folders")
+        << Kind::Open << (OFN_EXPLORER | OFN_ALLOWMULTISELECT) << 3 << How::Type << QStringList{"a.htm", "sub/d.txt"}
+        << warning << ok << QStringList();
+    QTest::newRow("save ignores multi-select") << Kind::Save << (OFN_EXPLORER | OFN_ALLOWMULTISELECT) << 3
+                                               << How::Type << QStringList{"new.txt"} << none << ok
+                                               << QStringList{"new.txt"};
     QTest::newRow("single select keeps the last clicked file")
         << Kind::Open << mustExist << 3 << How::Click << three << none << ok << QStringList{"c.txt"};
     QTest::newRow("hidden files listed when asked") << Kind::Open << OFN_FORCESHOWHIDDEN << 3 << How::Click
                                                     << QStringList{".hidden.txt"} << none << ok
                                                     << QStringList{".hidden.txt"};
+    QTest::newRow("hidden files not listed otherwise")
+        << Kind::Open << 0 << 3 << How::Click << QStringList{".hidden.txt"} << none << ok << QStringList();
 }
 
 void TestFileDialogs::flags()
@@ -165,6 +173,8 @@ void TestFileDialogs::flags()
     whenFileDialogAppears([&](QFileDialog *fileDialog) {
         const bool entered = how == How::Type ? typeFileNames(fileDialog, names) : clickFiles(fileDialog, names);
         if (!entered) {
+            // Not listed, so not chosen.
+            stayedOpen = true;
             fileDialog->reject();
             return;
         }
