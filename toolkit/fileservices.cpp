@@ -167,7 +167,8 @@ QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet)
     // two), so one allocation is enough; the pages the text does not reach are never touched.
     QString text(size, Qt::Uninitialized);
     const bool utf8 = isUtf8(converter);
-    adviseFilledOnce(text.data(), size_t(utf8 ? utf16LengthOf(bytes, size) : unitsAtLeast(converter, size)) * sizeof(QChar));
+    const qsizetype filledUnits = utf8 ? utf16LengthOf(bytes, size) : unitsAtLeast(converter, size);
+    adviseFilledOnce(text.data(), size_t(filledUnits) * sizeof(QChar));
     if (utf8 && size <= std::numeric_limits<int32_t>::max()) {
         // ICU's own UTF-8 routine: the converter's result, U+FFFD for each maximal
         // ill-formed part included, in about half the time.
@@ -209,7 +210,7 @@ QByteArrayView TextEncoder::next()
     if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
         conversionFailed();
     m_finished = status != U_BUFFER_OVERFLOW_ERROR;
-    m_rest = m_rest.sliced(reinterpret_cast<const char16_t *>(source) - reinterpret_cast<const char16_t *>(m_rest.utf16()));
+    m_rest = m_rest.sliced(source - reinterpret_cast<const UChar *>(m_rest.utf16()));
     return QByteArrayView(begin, target - begin);
 }
 
