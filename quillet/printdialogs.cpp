@@ -120,6 +120,14 @@ int32_t toInterface(double value, const PageUnits &units)
     return int32_t(qRound(value * units.perUnit));
 }
 
+// The DMPAPER_ number of a paper size; DMPAPER_USER (256) for one Windows has no number for.
+int32_t windowsPaperNumber(const QPageSize &size)
+{
+    constexpr int32_t DMPAPER_USER = 256;
+    const int id = size.windowsId();
+    return id != 0 ? int32_t(id) : DMPAPER_USER;
+}
+
 // Keeps the event dialog's HookDialog switched on for the one call of a hooked page setup,
 // and puts it back as it was afterwards.
 class HookSwitch {
@@ -207,7 +215,7 @@ static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paper
     marginRight = toInterface(margins.right(), units);
     marginBottom = toInterface(margins.bottom(), units);
     orientation = layout.orientation() == QPageLayout::Landscape ? 2 : 1;
-    paperSize = layout.pageSize().windowsId();
+    paperSize = windowsPaperNumber(layout.pageSize());
     copies = target.copyCount();
     return true;
 }

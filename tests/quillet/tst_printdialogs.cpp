@@ -244,6 +244,8 @@ void TestPrintDialogs::pageSetupOk_data()
                                       << 12.7;
     QTest::newRow("margins in, thousandths of an inch") << int(QPageSize::A4) << false << 0x2 << 1000 << 9 << 8270
                                                         << 11690 << 1 << 1000 << 25.4;
+    QTest::newRow("B0: no Windows number, DMPAPER_USER") << int(QPageSize::B0) << false << 0 << 0 << 256 << 39370 << 55670
+                                                         << 1 << 500 << 12.7;
     QTest::newRow("margins in, hundredths of a millimetre") << int(QPageSize::A4) << false << (0x2 | 0x8) << 2000
                                                             << 9 << 21000 << 29700 << 1 << 2000 << 20.0;
 }
