@@ -116,7 +116,8 @@ FontChoice startOf(const toolkit::FontObject *font, ColorRef color)
     start.face = qfont.family();
     if (!QFontDatabase::hasFamily(start.face))
         start.face = QFontInfo(qfont).family();
-    start.size = qRound(qfont.pointSizeF());
+    // A font sized in pixels has no point size of its own (-1): the matched font has one.
+    start.size = qRound(qfont.pointSizeF() > 0 ? qfont.pointSizeF() : QFontInfo(qfont).pointSizeF());
     start.bold = qfont.weight() >= QFont::DemiBold;
     start.italic = qfont.italic();
     start.underline = qfont.underline();

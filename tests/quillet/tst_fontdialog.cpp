@@ -209,9 +209,13 @@ void TestFontDialog::startsFromHandedFont_data()
     QTest::addColumn<int>("maxSize");
     QTest::addColumn<QString>("style");
     QTest::addColumn<int>("shownSize");
-    QTest::newRow("bold 20") << 20 << true << false << 0 << QStringLiteral("Bold") << 20;
-    QTest::newRow("italic 10") << 10 << false << true << 0 << QStringLiteral("Italic") << 10;
-    QTest::newRow("bold italic 36, limited to 28") << 36 << true << true << 28 << QStringLiteral("Bold Italic") << 28;
+    QTest::addColumn<bool>("inPixels"); // size is in pixels, not points
+    QTest::newRow("bold 20") << 20 << true << false << 0 << QStringLiteral("Bold") << 20 << false;
+    QTest::newRow("italic 10") << 10 << false << true << 0 << QStringLiteral("Italic") << 10 << false;
+    QTest::newRow("bold italic 36, limited to 28")
+        << 36 << true << true << 28 << QStringLiteral("Bold Italic") << 28 << false;
+    // 20 pixels at the offscreen screen's 96 dots an inch.
+    QTest::newRow("20 pixels, as 15 points") << 20 << false << false << 0 << QStringLiteral("Regular") << 15 << true;
 }
 
 void TestFontDialog::startsFromHandedFont()
@@ -222,8 +226,12 @@ void TestFontDialog::startsFromHandedFont()
     QFETCH(int, maxSize);
     QFETCH(QString, style);
     QFETCH(int, shownSize);
+    QFETCH(bool, inPixels);
     QFont start(Serif);
-    start.setPointSize(size);
+    if (inPixels)
+        start.setPixelSize(size);
+    else
+        start.setPointSize(size);
     start.setBold(bold);
     start.setItalic(italic);
     CommonDialog dialog;
