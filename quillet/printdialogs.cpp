@@ -7,6 +7,7 @@
 
 #include <QDialogButtonBox>
 #include <QPageSetupDialog>
+#include <QDir>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -52,6 +53,21 @@ std::unique_ptr<QPrinter> copyOf(const QPrinter &printer)
     auto copy = std::make_unique<QPrinter>(QPrinter::HighResolution);
     copySettings(printer, *copy);
     return copy;
+}
+
+// Printing to a PDF file with no file named yet: Qt's dialog names print.pdf (or the
+// document's name) in the current directory, or the home directory when the current one
+// lies outside it, but only on X11; elsewhere it offers the bare directory and its Print
+// button then refuses it. The same name is given here, on every platform.
+void nameOutputFile(QPrinter &printer)
+{
+    if (printer.outputFormat() != QPrinter::PdfFormat || !printer.outputFileName().isEmpty())
+        return;
+    const QString home = QDir::homePath();
+    const QString current = QDir::currentPath();
+    const bool insideHome = current == home || current.startsWith(home + QLatin1Char('/'));
+    const QString name = printer.docName().isEmpty() ? QStringLiteral("print") : printer.docName();
+    printer.setOutputFileName(QDir(insideHome ? current : home).filePath(name + QStringLiteral(".pdf")));
 }
 
 // The setup form: printer, paper and orientation (under Properties), no range and no copies.
@@ -156,6 +172,7 @@ void showPrintDialog(CommonDialog &dialog)
 {
     QPrinter &target = printerOf(dialog.TargetPrinter());
     const auto working = copyOf(target);
+    nameOutputFile(*working);
     HookedDialog<QPrintDialog> printDialog(dialog, working.get(), ownerWidget(dialog.OwnerWindow()));
     printDialog.setWindowTitle(!dialog.Title().isEmpty() ? dialog.Title()
                                : (dialog.Flags() & PD_PRINTSETUP) ? QPrintDialog::tr("Print Setup")

@@ -6,6 +6,9 @@
 #include "toolkit/runtimeobjects.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QGroupBox>
 #include <QPageSetupDialog>
@@ -74,6 +77,7 @@ private slots:
     void printOkAndCancel();
     void printForms_data();
     void printForms();
+    void printButtonWithoutPrinters();
     void printerDefault_data();
     void printerDefault();
     void pageSetupOk_data();
@@ -190,6 +194,42 @@ void TestPrintDialogs::printForms()
     QCOMPARE(seen.selection, selectionShown);
     QCOMPARE(seen.checkedRange, checkedRange);
     QCOMPARE(seen.ok, okText);
+}
+
+// The dialog's own Print button, with no printer but the PDF one and no file named: the
+// dialog must be able to confirm without the user typing a file name.
+void TestPrintDialogs::printButtonWithoutPrinters()
+{
+    if (runtimePrinter().outputFormat() != QPrinter::PdfFormat)
+        QSKIP("this machine has a printer");
+    QVERIFY(QDir().mkpath(QDir::homePath()));
+    QTemporaryDir inHome(QDir::homePath() + QStringLiteral("/print-XXXXXX"));
+    QVERIFY(inHome.isValid());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(inHome.path()));
+    runtimePrinter().setOutputFileName(QString());
+    runtimePrinter().setOutputFormat(QPrinter::PdfFormat);
+
+    CommonDialog dialog;
+    dialog.setPrinterDefault(true);
+    dialog.setRaiseOnCancel(true);
+    QString refusal;
+    whenDialogAppears<QPrintDialog>([&refusal](QPrintDialog *printDialog) {
+        whenDialogAppears<QMessageBox>(
+            [&refusal](QMessageBox *box) {
+                refusal = box->text();
+                box->reject();
+            },
+            2000);
+        pressOk(*printDialog);
+        if (printDialog->isVisible())
+            printDialog->reject();
+    });
+    const int raised = raisedBy([&] { dialog.ShowPrintDialog(); });
+    QDir::setCurrent(previous);
+    QCOMPARE(refusal, QString());
+    QCOMPARE(raised, 0);
+    QCOMPARE(runtimePrinter().outputFileName(), QDir(inHome.path()).filePath(QStringLiteral("print.pdf")));
 }
 
 void TestPrintDialogs::printerDefault_data()
