@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
@@ -43,6 +44,8 @@ bool pressButton(QFileDialog *dialog, QDialogButtonBox::ButtonRole role)
 
 // The row of the dialog's list that shows a name, once it does. Only a listed row counts:
 // the model hands out an index for any path it has seen, a filtered-out one included.
+// The list fills in batches; one that has stood still for a second without the name is
+// taken as complete.
 QModelIndex listedIndex(QFileDialog *dialog, QListView *view, const QString &name)
 {
     auto *model = qobject_cast<QFileSystemModel *>(view->model());
@@ -50,19 +53,27 @@ QModelIndex listedIndex(QFileDialog *dialog, QListView *view, const QString &nam
         return {};
     const QString path = QDir(dialog->directory()).absoluteFilePath(name);
     QModelIndex index;
-    const bool shown = QTest::qWaitFor(
+    int rows = 0;
+    QElapsedTimer sinceRowsChanged;
+    sinceRowsChanged.start();
+    (void)QTest::qWaitFor(
         [&] {
-            index = {};
             const QModelIndex root = view->rootIndex();
-            for (int row = 0; row < model->rowCount(root) && !index.isValid(); ++row) {
-                const QModelIndex listed = model->index(row, 0, root);
-                if (model->filePath(listed) == path)
-                    index = listed;
+            if (model->rowCount(root) != rows) {
+                rows = model->rowCount(root);
+                sinceRowsChanged.restart();
             }
-            return index.isValid() && view->visualRect(index).intersects(view->viewport()->rect());
+            for (int row = 0; row < rows; ++row) {
+                const QModelIndex listed = model->index(row, 0, root);
+                if (model->filePath(listed) == path && view->visualRect(listed).intersects(view->viewport()->rect())) {
+                    index = listed;
+                    return true;
+                }
+            }
+            return rows > 0 && sinceRowsChanged.elapsed() > 1000;
         },
         kStepTimeoutMs);
-    return shown ? index : QModelIndex();
+    return index;
 }
 
 } // namespace
