@@ -116,6 +116,7 @@ fTest::fTest(dialogs::DialogFactory &factory, toolkit::MessageService &messages,
 
     // The load event comes before the window is first shown.
     guarded([this] { Form_Load(); });
+    focusFirstTabStop();
 }
 
 fTest::~fTest()
@@ -173,21 +174,48 @@ void fTest::describeControls()
         picTab[i]->setAccessibleDescription(QString::fromUtf8(tabs[i].description));
 }
 
-void fTest::setFocusOrder()
+// The controls that take the focus, in the layout table's tab order.
+std::vector<QWidget *> fTest::tabStops() const
 {
     std::vector<const ControlEntry *> byTabOrder;
     for (const ControlEntry &entry : controlTable())
         byTabOrder.push_back(&entry);
     std::sort(byTabOrder.begin(), byTabOrder.end(),
               [](const ControlEntry *a, const ControlEntry *b) { return a->tabOrder < b->tabOrder; });
-    QWidget *previous = nullptr;
+    std::vector<QWidget *> stops;
     for (const ControlEntry *entry : byTabOrder) {
-        QWidget *taker = focusTaker(control(QString::fromUtf8(entry->name)));
-        if (!taker)
-            continue;
+        QWidget *owner = control(QString::fromUtf8(entry->name));
+        if (focusTaker(owner))
+            stops.push_back(owner);
+    }
+    return stops;
+}
+
+void fTest::setFocusOrder()
+{
+    QWidget *previous = nullptr;
+    for (QWidget *owner : tabStops()) {
+        QWidget *taker = focusTaker(owner);
+        // A control that hands its focus to a child (the tab strip) is a tab stop of its
+        // own too: it goes just before the child, or Tab would also stop at its old place.
+        if (previous && owner != taker) {
+            QWidget::setTabOrder(previous, owner);
+            previous = owner;
+        }
         if (previous)
             QWidget::setTabOrder(previous, taker);
         previous = taker;
+    }
+}
+
+// The window opens with the focus on its first tab stop that can take it.
+void fTest::focusFirstTabStop()
+{
+    for (QWidget *owner : tabStops()) {
+        if (owner->isVisibleTo(this) && owner->isEnabled()) {
+            focusTaker(owner)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

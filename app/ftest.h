@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 #include <optional>
 
 class QAbstractButton;
@@ -80,7 +81,9 @@ private:
     void TypeChange(toolkit::WindowHandle hDlg) override { m_cHookDlg_TypeChange(hDlg); }
 
     void createControls();
+    std::vector<QWidget *> tabStops() const;
     void setFocusOrder();
+    void focusFirstTabStop();
     // Screen-reader names and the labels' buddies, from the layout table.
     void describeControls();
     void connectHandlers();

@@ -193,6 +193,56 @@ private slots:
         QCOMPARE(chain, expected);
     }
 
+    // Real Tab and Shift+Tab presses on each page: the focus visits the page's controls and
+    // the window's own in the table's order, round and round, and nothing else.
+    void tabKeyFollowsTheTabOrder_data()
+    {
+        QTest::addColumn<int>("page");
+        for (int page = 1; page <= 4; ++page)
+            QTest::addRow("page %d", page) << page;
+    }
+    void tabKeyFollowsTheTabOrder()
+    {
+        QFETCH(int, page);
+        World world;
+        world.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&world.window));
+        QWidget *atStart = QApplication::focusWidget();
+        qobject_cast<toolkit::TabStrip *>(world.window.control(QStringLiteral("tabContents")))->setSelectedIndex(page);
+
+        std::vector<const Expected *> byOrder;
+        for (const Expected &e : Layout)
+            byOrder.push_back(&e);
+        std::sort(byOrder.begin(), byOrder.end(), [](auto *a, auto *b) { return a->tabOrder < b->tabOrder; });
+        QList<QWidget *> expected;
+        for (const Expected *e : byOrder) {
+            QWidget *taker = focusTaker(world.window.control(QString::fromLatin1(e->name)));
+            // The option group is one stop, at its selected option; the arrows move within it.
+            auto *option = qobject_cast<QRadioButton *>(taker);
+            if (taker && taker->isVisibleTo(&world.window) && (!option || option->isChecked()))
+                expected << taker;
+        }
+        QVERIFY(expected.size() > 3);
+        if (page == 1)
+            QCOMPARE(atStart, expected.first()); // the window opens on its first tab stop
+
+        const auto walk = [&](Qt::KeyboardModifiers modifiers) {
+            QList<QWidget *> visited;
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                visited << QApplication::focusWidget();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifiers);
+            }
+            visited << QApplication::focusWidget();
+            return visited;
+        };
+        expected.first()->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(walk(Qt::NoModifier), expected + QList<QWidget *>{expected.first()});
+        QList<QWidget *> backwards{expected.first()};
+        for (qsizetype i = expected.size() - 1; i >= 0; --i)
+            backwards << expected.at(i);
+        QCOMPARE(walk(Qt::ShiftModifier), backwards);
+    }
+
     void windowItself()
     {
         World world;
