@@ -1,6 +1,7 @@
 #include "toolkit/textbox.h"
 
 #include <QKeyEvent>
+#include <QTextDocument>
 
 namespace toolkit {
 
@@ -73,7 +74,9 @@ QString MultiLineTextBox::text() const
 {
     if (!m_edited)
         return m_text;
-    return toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    // The raw text: toPlainText() would also turn no-break spaces into spaces and line
+    // separators into line ends. Lines are separated by U+2029 in the document.
+    return document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
 }
 
 void MultiLineTextBox::setText(const QString &text)

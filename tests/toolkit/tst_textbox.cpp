@@ -137,15 +137,25 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("a1 ?"));
     }
 
-    void multiLineKeepsCrLf()
+    // After an edit the box's text is read back from the editor: only the typed character
+    // may differ, line ends stay CR LF and no other character is changed.
+    void multiLineEditChangesOnlyWhatIsTyped_data()
     {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF line ends") << QStringLiteral("one\r\ntwo\r\n");
+        QTest::newRow("no-break space") << QStringLiteral("a\u00A0b");
+        QTest::newRow("line separator") << QStringLiteral("a\u2028b");
+        QTest::newRow("tab and code 0") << QStringLiteral("a\tb") + QChar(0) + u'c';
+    }
+    void multiLineEditChangesOnlyWhatIsTyped()
+    {
+        QFETCH(QString, text);
         toolkit::MultiLineTextBox box;
-        box.setText(QStringLiteral("one\r\ntwo\r\n"));
-        QCOMPARE(box.toPlainText(), QStringLiteral("one\ntwo\n"));
-        QCOMPARE(box.text(), QStringLiteral("one\r\ntwo\r\n"));
+        box.setText(text);
+        QCOMPARE(box.text(), text);
         box.moveCursor(QTextCursor::End);
         QTest::keyClicks(&box, QStringLiteral("x"));
-        QCOMPARE(box.text(), QStringLiteral("one\r\ntwo\r\nx"));
+        QCOMPARE(box.text(), text + u'x');
     }
 
     void tabInAMultiLineBoxMovesTheFocus()
