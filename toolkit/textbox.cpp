@@ -25,12 +25,23 @@ bool editsRatherThanTypes(const QKeyEvent *event)
     return false;
 }
 
+// Alt with a key that is no access key on the window types nothing, as in the classic
+// forms; Qt's editors would type the letter.
+bool isUnusedAccessKey(const QKeyEvent *event)
+{
+    return (event->modifiers() & Qt::AltModifier) && !event->text().isEmpty();
+}
+
 } // namespace
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent) {}
 
 void TextBox::keyPressEvent(QKeyEvent *event)
 {
+    if (isUnusedAccessKey(event)) {
+        event->ignore();
+        return;
+    }
     const QString typed = event->text();
     if (!m_keyPress || typed.isEmpty() || editsRatherThanTypes(event)) {
         QLineEdit::keyPressEvent(event);
@@ -68,6 +79,15 @@ MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)
         if (!m_settingText)
             m_edited = true;
     });
+}
+
+void MultiLineTextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (isUnusedAccessKey(event)) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 QString MultiLineTextBox::text() const

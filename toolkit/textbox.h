@@ -38,6 +38,9 @@ public:
     QString text() const;
     void setText(const QString &text);
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QString m_text;
     bool m_edited = false;

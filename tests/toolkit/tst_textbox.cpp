@@ -91,6 +91,8 @@ private slots:
                                          << QStringLiteral("1x2");
         QTest::newRow("Ctrl+B is typed") << int(Qt::Key_B) << ctrl << QStringLiteral("\x02") << 2
                                          << QStringLiteral("1x2");
+        QTest::newRow("Alt+C, no access key, types nothing")
+            << int(Qt::Key_C) << int(Qt::AltModifier) << QStringLiteral("c") << -1 << QStringLiteral("1x2");
     }
     void keysThatEditBypassTheHandler()
     {
@@ -139,6 +141,16 @@ private slots:
 
     // After an edit the box's text is read back from the editor: only the typed character
     // may differ, line ends stay CR LF and no other character is changed.
+    void multiLineAltKeyTypesNothing()
+    {
+        toolkit::MultiLineTextBox box;
+        box.setText(QStringLiteral("ab"));
+        box.moveCursor(QTextCursor::End);
+        QTest::keyClick(&box, Qt::Key_C, Qt::AltModifier);
+        QTest::keyClick(&box, Qt::Key_D);
+        QCOMPARE(box.text(), QStringLiteral("abd"));
+    }
+
     void multiLineEditChangesOnlyWhatIsTyped_data()
     {
         QTest::addColumn<QString>("text");
