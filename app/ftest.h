@@ -12,8 +12,8 @@
 
 #include <array>
 #include <functional>
-#include <vector>
 #include <optional>
+#include <vector>
 
 class QAbstractButton;
 class QCloseEvent;
