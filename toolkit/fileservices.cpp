@@ -10,6 +10,7 @@
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -167,7 +168,8 @@ QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet)
     // two), so one allocation is enough; the pages the text does not reach are never touched.
     QString text(size, Qt::Uninitialized);
     const bool utf8 = isUtf8(converter);
-    const qsizetype filledUnits = utf8 ? utf16LengthOf(bytes, size) : unitsAtLeast(converter, size);
+    // Never past the text's own memory: ill-formed bytes can make the UTF-8 count too high.
+    const qsizetype filledUnits = std::min(size, utf8 ? utf16LengthOf(bytes, size) : unitsAtLeast(converter, size));
     adviseFilledOnce(text.data(), size_t(filledUnits) * sizeof(QChar));
     if (utf8 && size <= std::numeric_limits<int32_t>::max()) {
         // ICU's own UTF-8 routine: the converter's result, U+FFFD for each maximal
