@@ -95,19 +95,36 @@ QString MultiLineTextBox::text() const
     if (!m_edited)
         return m_text;
     // The raw text: toPlainText() would also turn no-break spaces into spaces and line
-    // separators into line ends. Lines are separated by U+2029 in the document.
-    return document()->toRawText().replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    // separators into line ends. Lines are separated by U+2029 in the document; they get
+    // back the line end the text came with.
+    return document()->toRawText().replace(QChar::ParagraphSeparator, m_lineEnd);
 }
 
 void MultiLineTextBox::setText(const QString &text)
 {
     m_text = text;
     m_edited = false;
+    // A text with LF line ends only (a file from this system) keeps them after an edit.
+    m_lineEnd = !text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')) ? QStringLiteral("\n")
+                                                                                         : QStringLiteral("\r\n");
     m_settingText = true;
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    setPlainText(shown);
+    setPlainText(withoutCarriageReturnsBeforeLineFeeds(text));
     m_settingText = false;
+}
+
+// CR LF as LF, in one pass: QString::replace takes quadratic time over many matches, which
+// froze the box for minutes on a file of many short lines.
+QString MultiLineTextBox::withoutCarriageReturnsBeforeLineFeeds(const QString &text)
+{
+    QString shown(text.size(), Qt::Uninitialized);
+    QChar *out = shown.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        *out++ = text[i];
+    }
+    shown.truncate(out - shown.constData());
+    return shown;
 }
 
 } // namespace toolkit

@@ -42,7 +42,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    static QString withoutCarriageReturnsBeforeLineFeeds(const QString &text);
+
     QString m_text;
+    QString m_lineEnd;
     bool m_edited = false;
     bool m_settingText = false;
 };

@@ -155,6 +155,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::newRow("CR LF line ends") << QStringLiteral("one\r\ntwo\r\n");
+        QTest::newRow("LF line ends") << QStringLiteral("one\ntwo\n");
         QTest::newRow("no-break space") << QStringLiteral("a\u00A0b");
         QTest::newRow("line separator") << QStringLiteral("a\u2028b");
         QTest::newRow("tab and code 0") << QStringLiteral("a\tb") + QChar(0) + u'c';
