@@ -401,25 +401,39 @@ void ReadFile::close()
 namespace {
 
 // The file a write replaces: a symbolic link is followed so that the link stays a link.
-QByteArray replacedFile(const QString &path)
-{
-    QByteArray native = nativePath(path);
-    struct stat status {};
-    if (::lstat(native.constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
-        if (char *resolved = ::realpath(native.constData(), nullptr)) {
-            native = resolved;
-            std::free(resolved);
-        }
-    }
-    return native;
-}
-
 QByteArray directoryOf(const QByteArray &file)
 {
     const qsizetype slash = file.lastIndexOf('/');
     if (slash < 0)
         return QByteArrayLiteral(".");
     return slash == 0 ? QByteArrayLiteral("/") : file.left(slash);
+}
+
+// The file a write replaces: a symbolic link is followed so that the link stays a link,
+// also one whose file does not exist yet, which the write then creates. A loop of links
+// is left to the write, which reports it.
+QByteArray replacedFile(const QString &path)
+{
+    QByteArray native = nativePath(path);
+    if (char *resolved = ::realpath(native.constData(), nullptr)) {
+        struct stat status {};
+        if (::lstat(native.constData(), &status) == 0 && S_ISLNK(status.st_mode))
+            native = resolved;
+        std::free(resolved);
+        return native;
+    }
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status {};
+        if (::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            break;
+        QByteArray target(size_t(status.st_size) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
+            break;
+        target.truncate(length);
+        native = target.startsWith('/') ? target : directoryOf(native) + '/' + target;
+    }
+    return native;
 }
 
 // The new file's contents while they are being written. It is removed unless it was

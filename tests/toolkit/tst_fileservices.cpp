@@ -302,6 +302,27 @@ private slots:
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(contentsOf(real), QByteArray("new"));
     }
+
+    // A link whose file does not exist yet: the write creates the file, the link stays.
+    void replaceThroughDanglingLinkCreatesItsFile_data()
+    {
+        QTest::addColumn<QStringList>("links"); // each names the next; the last names "real.txt"
+        QTest::newRow("one link") << QStringList{"link.txt"};
+        QTest::newRow("a link to a link") << QStringList{"first.txt", "second.txt"};
+    }
+    void replaceThroughDanglingLinkCreatesItsFile()
+    {
+        QFETCH(QStringList, links);
+        QTemporaryDir dir;
+        for (qsizetype i = 0; i < links.size(); ++i) {
+            const QString next = i + 1 < links.size() ? links[i + 1] : QStringLiteral("real.txt");
+            QVERIFY(QFile::link(next, dir.filePath(links[i]))); // relative, as links usually are
+        }
+        QCOMPARE(numberRaisedBy([&] { files::replaceFile(dir.filePath(links.first()), "new"); }), 0);
+        for (const QString &link : links)
+            QVERIFY2(QFileInfo(dir.filePath(link)).isSymLink(), qPrintable(link));
+        QCOMPARE(contentsOf(dir.filePath(QStringLiteral("real.txt"))), QByteArray("new"));
+    }
 };
 
 QTEST_GUILESS_MAIN(FileServicesTest)
