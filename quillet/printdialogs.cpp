@@ -6,8 +6,8 @@
 #include "toolkit/runtimeobjects.h"
 
 #include <QDialogButtonBox>
-#include <QPageSetupDialog>
 #include <QDir>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>

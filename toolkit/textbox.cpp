@@ -32,6 +32,22 @@ bool isUnusedAccessKey(const QKeyEvent *event)
     return (event->modifiers() & Qt::AltModifier) && !event->text().isEmpty();
 }
 
+// Every `from` in the text as `to`, in one pass. QString::replace takes quadratic time over
+// many matches: seconds for a file of some megabytes of short lines, minutes for larger.
+QString replacedInOnePass(QStringView text, QStringView from, QStringView to)
+{
+    QString result;
+    result.reserve(text.size());
+    qsizetype start = 0;
+    for (qsizetype at = text.indexOf(from); at >= 0; at = text.indexOf(from, start)) {
+        result += text.sliced(start, at - start);
+        result += to;
+        start = at + from.size();
+    }
+    result += text.sliced(start);
+    return result;
+}
+
 } // namespace
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent) {}
@@ -97,7 +113,8 @@ QString MultiLineTextBox::text() const
     // The raw text: toPlainText() would also turn no-break spaces into spaces and line
     // separators into line ends. Lines are separated by U+2029 in the document; they get
     // back the line end the text came with.
-    return document()->toRawText().replace(QChar::ParagraphSeparator, m_lineEnd);
+    const QChar lineSeparator = QChar::ParagraphSeparator;
+    return replacedInOnePass(document()->toRawText(), QStringView(&lineSeparator, 1), m_lineEnd);
 }
 
 void MultiLineTextBox::setText(const QString &text)
@@ -108,23 +125,8 @@ void MultiLineTextBox::setText(const QString &text)
     m_lineEnd = !text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')) ? QStringLiteral("\n")
                                                                                          : QStringLiteral("\r\n");
     m_settingText = true;
-    setPlainText(withoutCarriageReturnsBeforeLineFeeds(text));
+    setPlainText(replacedInOnePass(text, u"\r\n", u"\n"));
     m_settingText = false;
-}
-
-// CR LF as LF, in one pass: QString::replace takes quadratic time over many matches, which
-// froze the box for minutes on a file of many short lines.
-QString MultiLineTextBox::withoutCarriageReturnsBeforeLineFeeds(const QString &text)
-{
-    QString shown(text.size(), Qt::Uninitialized);
-    QChar *out = shown.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue;
-        *out++ = text[i];
-    }
-    shown.truncate(out - shown.constData());
-    return shown;
 }
 
 } // namespace toolkit

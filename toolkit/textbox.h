@@ -42,8 +42,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    static QString withoutCarriageReturnsBeforeLineFeeds(const QString &text);
-
     QString m_text;
     QString m_lineEnd;
     bool m_edited = false;
