@@ -25,7 +25,8 @@ inline const QString &applicationTitle()
     return title;
 }
 
-// The real service: modal QMessageBox boxes parented to the given window.
+// The real service: modal QMessageBox boxes owned by the dialog that is up, or by the given
+// window when none is.
 class QtMessageService : public MessageService {
 public:
     explicit QtMessageService(QWidget *parent = nullptr) : m_parent(parent) {}
