@@ -12,11 +12,15 @@ constexpr const char *RunWithoutDisplay =
     "velmora-quillet-tester: no display to open the window on; run it with QT_QPA_PLATFORM=offscreen "
     "or under Xvfb (xvfb-run bash scripts/start.sh)\n";
 
+// Qt's own options that name where the window goes: -platform, and the X display (xcb's
+// -display). Qt takes them with one dash or two.
 bool displayNamed(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char *option = qstrncmp(argv[i], "--", 2) == 0 ? argv[i] + 1 : argv[i];
+        if (qstrcmp(option, "-platform") == 0 || qstrcmp(option, "-display") == 0)
             return true;
+    }
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
