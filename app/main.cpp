@@ -1,3 +1,4 @@
+#include "app/session.h"
 #include "app/tester.h"
 #include "toolkit/fileservices.h"
 
@@ -52,6 +53,8 @@ int main(int argc, char **argv)
     // Lets a Wayland desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.QuilletTester"));
 
+    const app::PrivateQtSettings settings;
+    const app::EndWhenDestroyedFromOutside endWhenDestroyed;
     app::Tester tester;
     tester.window.show();
     return application.exec();

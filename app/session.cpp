@@ -1,0 +1,74 @@
+#include "app/session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace app {
+
+PrivateQtSettings::PrivateQtSettings() : m_folder(QDir::tempPath() + QStringLiteral("/velmora-quillet-XXXXXX"))
+{
+    if (!m_folder.isValid()) {
+        std::fprintf(stderr, "velmora-quillet-tester: cannot make a private folder for Qt's dialog settings (%s); "
+                             "they stay where Qt keeps them\n",
+                     qPrintable(m_folder.errorString()));
+        return;
+    }
+    // On Unix the native format is the INI format; the system scope is read as a fallback of
+    // the user's.
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, m_folder.path());
+}
+
+QString PrivateQtSettings::folder() const
+{
+    return m_folder.isValid() ? m_folder.path() : QString();
+}
+
+namespace {
+
+// Whether the X window is still the native window of one of the program's windows. A window
+// that Qt destroys itself has lost its native window before the server's news arrives.
+bool isLiveWindow(xcb_window_t window)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [window](QWindow *w) { return w->handle() && xcb_window_t(w->winId()) == window; });
+}
+
+} // namespace
+
+EndWhenDestroyedFromOutside::EndWhenDestroyedFromOutside()
+{
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+EndWhenDestroyedFromOutside::~EndWhenDestroyedFromOutside()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
+}
+
+bool EndWhenDestroyedFromOutside::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7F) != XCB_DESTROY_NOTIFY)
+        return false;
+    const auto *destroyed = static_cast<const xcb_destroy_notify_event_t *>(message);
+    if (isLiveWindow(destroyed->window))
+        QCoreApplication::exit(EXIT_SUCCESS);
+    return false;
+}
+
+} // namespace app
