@@ -53,7 +53,7 @@ int main(int argc, char **argv)
     // Lets a Wayland desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.QuilletTester"));
 
-    const app::PrivateQtSettings settings;
+    app::keepNoQtSettings();
     const app::EndWhenDestroyedFromOutside endWhenDestroyed;
     app::Tester tester;
     tester.window.show();

@@ -1,7 +1,6 @@
 #include "app/session.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QSettings>
 #include <QWindow>
@@ -9,29 +8,17 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace app {
 
-PrivateQtSettings::PrivateQtSettings() : m_folder(QDir::tempPath() + QStringLiteral("/velmora-quillet-XXXXXX"))
+void keepNoQtSettings()
 {
-    if (!m_folder.isValid()) {
-        std::fprintf(stderr, "velmora-quillet-tester: cannot make a private folder for Qt's dialog settings (%s); "
-                             "they stay where Qt keeps them\n",
-                     qPrintable(m_folder.errorString()));
-        return;
-    }
     // On Unix the native format is the INI format; the system scope is read as a fallback of
     // the user's.
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, m_folder.path());
-}
-
-QString PrivateQtSettings::folder() const
-{
-    return m_folder.isValid() ? m_folder.path() : QString();
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null/velmora-quillet-tester"));
 }
 
 namespace {
