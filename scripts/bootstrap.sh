@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libicu-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev
+  openbox xdotool
   desktop-file-utils
   clang libclang-rt-14-dev
 )

@@ -1,8 +1,10 @@
-// The tester as the program builds it, on a real X server (an Xvfb of the test's own): every
+// The tester as the program builds it, on a real X server (an Xvfb of the test's own, bare or
+// with openbox when VELMORA_E2E_WINDOW_MANAGER=openbox): every
 // button of every page is clicked and its real dialog and real message boxes answered as a
 // user would, and after each step the test looks at what the window shows. With
 // VELMORA_SCREENSHOT_DIR set, the pictures of the pages go there (else next to the test).
 
+#include "windowmanager.h"
 #include "xvfbserver.h"
 
 #include "app/tester.h"
@@ -48,27 +50,81 @@ const QString ThreeEntryFilter =
 const QString HookQuestion = QStringLiteral("Are you sure you want to choose this file?");
 const QString ObjectTitle = QStringLiteral("Choose Text FIle");
 
-// What the X server has of a widget's top-level window. There is no window manager, so the
-// window is its own frame.
-QRect serverFrame(QWidget *widget)
+// Whether the walk runs under a window manager (VELMORA_E2E_WINDOW_MANAGER=openbox).
+bool underWindowManager()
 {
-    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return {};
-    xcb_connection_t *connection = x11->connection();
-    const auto window = xcb_window_t(widget->window()->winId());
+    return !qEnvironmentVariableIsEmpty("VELMORA_E2E_WINDOW_MANAGER");
+}
+
+// Where the X server has an X window, on the root, border included.
+QRect onRoot(xcb_connection_t *connection, xcb_window_t window)
+{
     xcb_get_geometry_reply_t *geometry =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
     if (!geometry)
         return {};
     xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
         connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr);
-    QRect frame;
-    if (origin)
-        frame = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    QRect rect;
+    if (origin) {
+        const int border = geometry->border_width;
+        rect = QRect(origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
+                     geometry->height + 2 * border);
+    }
     std::free(origin);
     std::free(geometry);
-    return frame;
+    return rect;
+}
+
+// The X window that holds a widget's top-level window on the root: the window manager's frame,
+// or the window itself where nothing frames it.
+xcb_window_t outermost(xcb_connection_t *connection, xcb_window_t window)
+{
+    for (;;) {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+        const bool top = !tree || tree->parent == tree->root;
+        const xcb_window_t parent = tree ? tree->parent : window;
+        std::free(tree);
+        if (top)
+            return window;
+        window = parent;
+    }
+}
+
+xcb_connection_t *x11Connection()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// What the X server has of a widget's top-level window, its client area alone.
+QRect serverClientArea(QWidget *widget)
+{
+    xcb_connection_t *connection = x11Connection();
+    return connection ? onRoot(connection, xcb_window_t(widget->window()->winId())) : QRect();
+}
+
+// What the X server has of a widget's top-level window with its frame, as the user sees it.
+// Under a window manager, it is read once the window manager has framed the window.
+QRect serverFrame(QWidget *widget)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection)
+        return {};
+    const auto window = xcb_window_t(widget->window()->winId());
+    // The window manager makes its frame first, fits it round the window and places it, and
+    // maps it last: the window is then viewable.
+    const auto framed = [connection, window] {
+        xcb_get_window_attributes_reply_t *attributes =
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        const xcb_window_t frame = outermost(connection, window);
+        return viewable && frame != window && onRoot(connection, frame).contains(onRoot(connection, window));
+    };
+    if (underWindowManager() && !QTest::qWaitFor(framed, 10000))
+        return {};
+    return onRoot(connection, outermost(connection, window));
 }
 
 // Asks the window to close the way a window manager does when the user clicks its close box.
@@ -458,6 +514,9 @@ void tst_WindowXvfb::shoot(const QString &name, QWidget *widget)
 {
     QVERIFY2(QTest::qWaitFor([widget] { return serverShows(widget); }, 10000),
              qPrintable(QStringLiteral("the X server does not show what %1 painted").arg(widget->objectName())));
+    // The pages look the same under the window manager; their pictures come from the bare walk.
+    if (underWindowManager())
+        return;
     const QString file = screenshotDir() + QLatin1Char('/') + name;
     QVERIFY2(onServer(onScreen(widget)).save(file), qPrintable(QStringLiteral("cannot write ") + file));
 }
@@ -465,7 +524,11 @@ void tst_WindowXvfb::shoot(const QString &name, QWidget *widget)
 // A hooked dialog ends centred on the window or on the screen.
 void tst_WindowXvfb::verifyCentred(const DialogSeen &seen, bool onForm)
 {
-    const QRect target = onForm ? seen.windowFrame : QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect target = onForm ? seen.windowFrame : QGuiApplication::primaryScreen()->geometry();
+    // The figure the centring is judged by, in the test's log.
+    qInfo("%s centred on %s: its frame's centre is %+.1f, %+.1f px off", qPrintable(seen.kind),
+          onForm ? "the window" : "the screen", ((2 * seen.frame.x() + seen.frame.width()) - (2 * target.x() + target.width())) / 2.0,
+          ((2 * seen.frame.y() + seen.frame.height()) - (2 * target.y() + target.height())) / 2.0);
     QVERIFY2(centredOn(seen.frame, target),
              qPrintable(QStringLiteral("%1 at %2 is not centred on %3 at %4")
                             .arg(seen.kind, describe(seen.frame), onForm ? QStringLiteral("the window")
@@ -476,7 +539,7 @@ void tst_WindowXvfb::verifyCentred(const DialogSeen &seen, bool onForm)
 void tst_WindowXvfb::startsAsLaidOut()
 {
     app::fTest &window = m_tester->window;
-    QCOMPARE(serverFrame(&window), toolkit::twipsToPixels(3375, 2115, 8655, 7095));
+    QCOMPARE(serverClientArea(&window), toolkit::twipsToPixels(3375, 2115, 8655, 7095));
     QCOMPARE(window.windowTitle(), QStringLiteral("Velmora Quillet Tester"));
     QVERIFY(get("picTab(0)")->isVisible());
     for (const char *hidden : {"picTab(1)", "picTab(2)", "picTab(3)"})
@@ -649,12 +712,18 @@ void tst_WindowXvfb::colour()
     if (hooked) {
         script.questionAnswers = {QMessageBox::Yes};
         if (onForm) {
-            // The hooked dialog over the window, as the X server shows them.
+            // The hooked dialog over the window, as the X server shows them: under the window
+            // manager with both frames.
             script.whileUp = [window = &m_tester->window](QDialog *dialog) {
                 if (!QTest::qWaitFor([dialog] { return serverShows(dialog); }, 10000))
                     return;
-                const QRect both = onScreen(window).united(onScreen(dialog));
-                onServer(both).save(screenshotDir() + QStringLiteral("/hooked-dialog.png"));
+                if (underWindowManager()) {
+                    const QRect both = serverFrame(window).united(serverFrame(dialog));
+                    onServer(both).save(screenshotDir() + QStringLiteral("/hooked-dialog-openbox.png"));
+                } else {
+                    const QRect both = onScreen(window).united(onScreen(dialog));
+                    onServer(both).save(screenshotDir() + QStringLiteral("/hooked-dialog.png"));
+                }
             };
         }
     }
@@ -871,9 +940,17 @@ void tst_WindowXvfb::closeReleasesEverything()
 
 int main(int argc, char **argv)
 {
+    // The bare walk and the one under the window manager may run side by side.
+    const std::string logs = QDir::currentPath().toStdString() + (underWindowManager() ? "/openbox-walk-" : "/");
     e2e::XvfbServer server;
     std::string error;
-    if (!server.start(QDir::currentPath().toStdString() + "/xvfb.log", error)) {
+    if (!server.start(logs + "xvfb.log", error)) {
+        std::fprintf(stderr, "e2e_window_xvfb: %s\n", error.c_str());
+        return EXIT_FAILURE;
+    }
+    e2e::WindowManager windowManager;
+    if (underWindowManager()
+        && !windowManager.start(server.display(), logs + "openbox.log", error)) {
         std::fprintf(stderr, "e2e_window_xvfb: %s\n", error.c_str());
         return EXIT_FAILURE;
     }
