@@ -1,8 +1,6 @@
 #include "quillet/windowframe.h"
 
-#include <QDeadlineTimer>
-#include <QGuiApplication>
-#include <QThread>
+#include <QApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -16,9 +14,6 @@
 namespace quillet {
 
 namespace {
-
-// How long a window manager may take to say what frame a window will get.
-constexpr int FrameAnswerMs = 500;
 
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -60,64 +55,6 @@ std::optional<QMargins> frameExtents(xcb_connection_t *connection, xcb_window_t 
     return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
 }
 
-xcb_window_t rootOf(xcb_connection_t *connection, xcb_window_t window)
-{
-    auto geometry = reply(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    return geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-// The window a running window manager names on the root and on itself; none when no window
-// manager runs, even if a gone one left its properties on the root.
-bool windowManagerRuns(xcb_connection_t *connection, xcb_window_t root)
-{
-    auto named = property(connection, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1);
-    if (!named || xcb_get_property_value_length(named.get()) != 4)
-        return false;
-    const xcb_window_t check = *static_cast<const xcb_window_t *>(xcb_get_property_value(named.get()));
-    auto itself = property(connection, check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1);
-    return itself && xcb_get_property_value_length(itself.get()) == 4
-           && *static_cast<const xcb_window_t *>(xcb_get_property_value(itself.get())) == check;
-}
-
-// Whether the running window manager answers _NET_REQUEST_FRAME_EXTENTS.
-bool answersFrameRequests(xcb_connection_t *connection, xcb_window_t root)
-{
-    if (!windowManagerRuns(connection, root))
-        return false;
-    auto supported = property(connection, root, "_NET_SUPPORTED", XCB_ATOM_ATOM, 1024);
-    if (!supported)
-        return false;
-    const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(supported.get()));
-    const int count = xcb_get_property_value_length(supported.get()) / 4;
-    return std::find(atoms, atoms + count, request) != atoms + count;
-}
-
-// Asks the window manager to set _NET_FRAME_EXTENTS on a window it does not manage yet, and
-// waits a moment for the answer.
-std::optional<QMargins> requestFrameExtents(xcb_connection_t *connection, xcb_window_t window)
-{
-    const xcb_window_t root = rootOf(connection, window);
-    if (root == XCB_WINDOW_NONE || !answersFrameRequests(connection, root))
-        return std::nullopt;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(connection, false, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char *>(&event));
-    xcb_flush(connection);
-    // Each look is a round trip to the server; the window manager usually answers before the first.
-    const QDeadlineTimer deadline(FrameAnswerMs);
-    do {
-        if (const auto extents = frameExtents(connection, window))
-            return extents;
-        QThread::msleep(1);
-    } while (!deadline.hasExpired());
-    return std::nullopt;
-}
-
 bool isMapped(xcb_connection_t *connection, xcb_window_t window)
 {
     auto attributes = reply(
@@ -150,25 +87,55 @@ QMargins frameOfParent(xcb_connection_t *connection, xcb_window_t window)
                     outer->height + 2 * outer->border_width - top - inner->height);
 }
 
+// The frame of a window that the window manager has framed already, or none.
+std::optional<QMargins> frameOfMapped(xcb_connection_t *connection, QWidget *window)
+{
+    if (!window || !window->isVisible() || !window->testAttribute(Qt::WA_WState_Created))
+        return std::nullopt;
+    const auto native = xcb_window_t(window->winId());
+    if (const auto extents = frameExtents(connection, native))
+        return extents;
+    if (isMapped(connection, native))
+        return frameOfParent(connection, native);
+    return std::nullopt;
+}
+
+// A window not mapped yet has no frame to read. The window manager frames the program's
+// windows much alike, so the frame of its owner, or of another window of the program that is
+// up, is the one it will most likely get. (_NET_REQUEST_FRAME_EXTENTS would ask for it, but
+// openbox then at times maps the window at the size it was created with.)
+QMargins expectedFrame(xcb_connection_t *connection, QWidget *window)
+{
+    if (QWidget *owner = window->parentWidget()) {
+        if (const auto frame = frameOfMapped(connection, owner->window()))
+            return *frame;
+    }
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *other : windows) {
+        if (other == window)
+            continue;
+        if (const auto frame = frameOfMapped(connection, other))
+            return *frame;
+    }
+    return {};
+}
+
 } // namespace
 
-QMargins windowManagerFrame(QWidget *window)
+WindowFrame windowManagerFrame(QWidget *window)
 {
     window = window->window();
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) {
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection) {
         const QRect frame = window->frameGeometry();
         const QRect client = window->geometry();
-        return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-                        frame.bottom() - client.bottom());
+        return {QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                         frame.bottom() - client.bottom())};
     }
-    xcb_connection_t *connection = x11->connection();
-    const auto native = xcb_window_t(window->winId());
-    if (const auto extents = frameExtents(connection, native))
-        return *extents;
-    if (isMapped(connection, native))
-        return frameOfParent(connection, native);
-    return requestFrameExtents(connection, native).value_or(QMargins());
+    if (const auto frame = frameOfMapped(connection, window))
+        return {*frame};
+    return {expectedFrame(connection, window), false};
 }
 
 } // namespace quillet

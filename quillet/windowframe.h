@@ -1,8 +1,8 @@
 #pragma once
 
 // The window manager's frame around a top-level window: title bar and borders, as the X server
-// has them. What Qt knows of a frame comes only once the window is mapped; a dialog is
-// centred before that, so the frame is asked of the window manager itself.
+// has them. What Qt knows of a frame comes only once the window is mapped, and a dialog is
+// centred before that.
 
 #include <QMargins>
 
@@ -10,9 +10,15 @@ class QWidget;
 
 namespace quillet {
 
+struct WindowFrame {
+    QMargins margins;
+    // False when the window is not framed yet and margins are the frame it is expected to get.
+    bool known = true;
+};
+
 // The frame around the window, or none where no window manager frames it (or the platform is
-// not X11 and Qt knows of none). A window not yet mapped gets the frame the window manager
-// says it will give it.
-QMargins windowManagerFrame(QWidget *window);
+// not X11 and Qt knows of none). For a window not framed yet, the frame of its owner or of
+// another window of the program that is up: the one the window manager will most likely give it.
+WindowFrame windowManagerFrame(QWidget *window);
 
 } // namespace quillet

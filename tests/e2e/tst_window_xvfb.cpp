@@ -122,9 +122,19 @@ QRect serverFrame(QWidget *widget)
         const xcb_window_t frame = outermost(connection, window);
         return viewable && frame != window && onRoot(connection, frame).contains(onRoot(connection, window));
     };
-    if (underWindowManager() && !QTest::qWaitFor(framed, 10000))
-        return {};
-    return onRoot(connection, outermost(connection, window));
+    if (!underWindowManager())
+        return onRoot(connection, window);
+    // It may still move the frame into place after mapping it: the place counts once it holds.
+    QRect frame;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const QRect before = frame;
+            QTest::qWait(50);
+            frame = framed() ? onRoot(connection, outermost(connection, window)) : QRect();
+            return frame.isValid() && frame == before;
+        },
+        10000);
+    return settled ? frame : QRect();
 }
 
 // Asks the window to close the way a window manager does when the user clicks its close box.

@@ -47,7 +47,7 @@ private:
 
     QRect targetFrame(bool onScreen) const
     {
-        return onScreen ? toolkit::ScreenObject::instance().availableGeometry() : m_window.frameGeometry();
+        return onScreen ? toolkit::ScreenObject::instance().geometry() : m_window.frameGeometry();
     }
     CentreTarget target(bool onScreen)
     {
@@ -62,7 +62,7 @@ private slots:
         m_window.setGeometry(20, 30, 300, 200);
         m_window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
-        QVERIFY(!centredOn(m_window.frameGeometry(), toolkit::ScreenObject::instance().availableGeometry()));
+        QVERIFY(!centredOn(m_window.frameGeometry(), toolkit::ScreenObject::instance().geometry()));
     }
 
     void centresTheFrame_data()
