@@ -3,6 +3,7 @@
 // clicks through the X server (xdotool). Where to click comes from the same window built
 // offscreen in the test itself.
 
+#include "closerequest.h"
 #include "e2eworld.h"
 #include "xvfbserver.h"
 
@@ -14,9 +15,6 @@
 #include <QtTest>
 
 #include <xcb/xcb.h>
-
-#include <cstring>
-#include <functional>
 
 namespace {
 
@@ -242,22 +240,7 @@ bool ProgramTest::closeProgram(const QString &window)
 void ProgramTest::sendCloseRequest(const QString &window) const
 {
     xcb_connection_t *connection = xcb_connect(m_server.display().c_str(), nullptr);
-    auto atom = [connection](const char *name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window.toUInt();
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, false, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    xcb_flush(connection);
+    e2e::sendCloseRequest(connection, window.toUInt());
     xcb_disconnect(connection);
 }
 

@@ -4,6 +4,7 @@
 // user would, and after each step the test looks at what the window shows. With
 // VELMORA_SCREENSHOT_DIR set, the pictures of the pages go there (else next to the test).
 
+#include "closerequest.h"
 #include "windowmanager.h"
 #include "xvfbserver.h"
 
@@ -140,23 +141,7 @@ QRect serverFrame(QWidget *widget)
 // Asks the window to close the way a window manager does when the user clicks its close box.
 void sendCloseRequest(QWidget *window)
 {
-    xcb_connection_t *connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    auto atom = [connection](const char *name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = xcb_window_t(window->winId());
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, false, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    xcb_flush(connection);
+    e2e::sendCloseRequest(x11Connection(), xcb_window_t(window->winId()));
 }
 
 // What the X server shows in a rectangle of the screen.

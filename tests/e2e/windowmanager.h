@@ -3,44 +3,29 @@
 // A window manager of the test's own (openbox) on the test's X server. It goes when this object
 // goes, and with the test process if that dies first.
 
+#include "childprocess.h"
+
 #include <xcb/xcb.h>
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace e2e {
 
 class WindowManager {
 public:
-    WindowManager() = default;
-    WindowManager(const WindowManager &) = delete;
-    WindowManager &operator=(const WindowManager &) = delete;
-    ~WindowManager() { stop(); }
-
     // Starts openbox on the display and waits until it manages the screen. False, with the
     // reason in error, when it cannot be started or does not take the screen within a minute.
     // Its own output goes to logPath.
     bool start(const std::string &display, const std::string &logPath, std::string &error)
     {
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid < 0) {
-            error = std::string("cannot fork: ") + std::strerror(errno);
+        if (!m_openbox.start(logPath, [&display] { run(display); }, error))
             return false;
-        }
-        if (m_pid == 0)
-            run(parent, display, logPath);
         if (!waitUntilManaging(display)) {
             stop();
             error = "openbox did not take the screen (is the openbox package installed? its output is in " + logPath
@@ -50,31 +35,14 @@ public:
         return true;
     }
 
-    void stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
-    }
+    void stop() { m_openbox.stop(); }
 
 private:
-    [[noreturn]] static void run(pid_t parent, const std::string &display, const std::string &logPath)
+    static void run(const std::string &display)
     {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
-        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (log >= 0) {
-            dup2(log, STDOUT_FILENO);
-            dup2(log, STDERR_FILENO);
-        }
         setenv("DISPLAY", display.c_str(), 1);
         execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
         std::fprintf(stderr, "cannot run openbox: %s\n", std::strerror(errno));
-        _exit(127);
     }
 
     // A window manager that manages the screen names its check window on the root.
@@ -89,10 +57,8 @@ private:
                 xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, sizeof name - 1, name), nullptr);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
             while (atom && !managing && std::chrono::steady_clock::now() < deadline) {
-                if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-                    m_pid = -1; // it died
+                if (!m_openbox.running())
                     break;
-                }
                 xcb_get_property_reply_t *property = xcb_get_property_reply(
                     connection, xcb_get_property(connection, false, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
                 managing = property && xcb_get_property_value_length(property) == 4;
@@ -106,7 +72,7 @@ private:
         return managing;
     }
 
-    pid_t m_pid = -1;
+    ChildProcess m_openbox;
 };
 
 } // namespace e2e

@@ -3,28 +3,21 @@
 // An X server of the test's own: Xvfb on a display it picks itself. It goes when this object
 // goes, and with the test process if that dies first, so no run leaves a server behind.
 
+#include "childprocess.h"
+
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace e2e {
 
 class XvfbServer {
 public:
-    XvfbServer() = default;
-    XvfbServer(const XvfbServer &) = delete;
-    XvfbServer &operator=(const XvfbServer &) = delete;
-    ~XvfbServer() { stop(); }
-
     // Starts Xvfb and waits until it names its display. False, with the reason in error,
     // when it cannot be started or dies first. Its own output goes to logPath.
     bool start(const std::string &logPath, std::string &error)
@@ -34,16 +27,12 @@ public:
             error = std::string("cannot make a pipe: ") + std::strerror(errno);
             return false;
         }
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid < 0) {
-            error = std::string("cannot fork: ") + std::strerror(errno);
+        const int serverEnd = fds[1];
+        if (!m_server.start(logPath, [serverEnd] { runServer(serverEnd); }, error)) {
             close(fds[0]);
             close(fds[1]);
             return false;
         }
-        if (m_pid == 0)
-            runServer(parent, fds[1], logPath);
         close(fds[1]);
         const bool named = readDisplay(fds[0]);
         close(fds[0]);
@@ -58,34 +47,17 @@ public:
     // The DISPLAY value of the server, ":<number>".
     const std::string &display() const { return m_display; }
 
-    void stop()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGTERM);
-        while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
-    }
+    void stop() { m_server.stop(); }
 
 private:
     // In the child: becomes Xvfb, which writes its display number to fd once it listens.
-    [[noreturn]] static void runServer(pid_t parent, int fd, const std::string &logPath)
+    static void runServer(int fd)
     {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(1);
         fcntl(fd, F_SETFD, 0);
-        const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (log >= 0) {
-            dup2(log, STDOUT_FILENO);
-            dup2(log, STDERR_FILENO);
-        }
         const std::string fdText = std::to_string(fd);
         execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                static_cast<char *>(nullptr));
         std::fprintf(stderr, "cannot run Xvfb: %s\n", std::strerror(errno));
-        _exit(127);
     }
 
     // A server that has not named its display within a minute is taken to be stuck.
@@ -109,7 +81,7 @@ private:
         return false;
     }
 
-    pid_t m_pid = -1;
+    ChildProcess m_server;
     std::string m_display;
 };
 
