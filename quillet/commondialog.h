@@ -4,10 +4,12 @@
 
 #include <QStringList>
 
+#include <memory>
+
 namespace quillet {
 
 // The component's dialog object: the Windows common-dialog contract over Qt's dialogs.
-class CommonDialog : public dialogs::cCommonDialog {
+class CommonDialog : public dialogs::cCommonDialog, public std::enable_shared_from_this<CommonDialog> {
 public:
     CommonDialog() = default;
 
@@ -29,6 +31,10 @@ public:
     void setSelectedFiles(const QStringList &paths) { m_selectedFiles = paths; }
 
 private:
+    // Runs a Show call. Its last holder may let go of the object while the dialog is up (a
+    // window that holds it is deleted), so the object keeps itself alive until the call ends.
+    void run(void (*show)(CommonDialog &));
+
     QStringList m_selectedFiles;
 };
 

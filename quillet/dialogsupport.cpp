@@ -12,9 +12,65 @@ QWidget *ownerWidget(dialogs::WindowHandle owner)
     return widget ? widget->window() : nullptr;
 }
 
-void applyModality(QDialog &dialog)
+namespace {
+
+// Closes a dialog whose owner window has gone. Called from the event loop: the owner may go
+// while the dialog is being shown, before exec() has a loop to leave.
+void closeOrphan(QDialog &dialog)
 {
-    dialog.setWindowModality(dialog.parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    // A box of the dialog's own (a question over a file dialog) is answered as Escape would.
+    for (QDialog *box : dialog.findChildren<QDialog *>()) {
+        if (box->isVisible())
+            box->reject();
+    }
+    dialog.reject();
+    // Leaving the owner hid the dialog, so reject() has nothing to hide and would leave a
+    // loop started after that running; hiding again ends it.
+    dialog.hide();
+}
+
+// The owner window's child, made just before the dialog, so that the owner deletes it just
+// before it would delete the dialog.
+class OwnerLink : public QObject {
+public:
+    explicit OwnerLink(QWidget *owner) : QObject(owner) {}
+    ~OwnerLink() override
+    {
+        if (!dialog || dialog->parent() != parent())
+            return;
+        // Hides the dialog, which ends a running exec().
+        dialog->setParent(nullptr, dialog->windowFlags());
+        QDialog *orphan = dialog;
+        QMetaObject::invokeMethod(orphan, [orphan] { closeOrphan(*orphan); }, Qt::QueuedConnection);
+    }
+
+    QPointer<QDialog> dialog;
+};
+
+} // namespace
+
+OwnerSession::OwnerSession(dialogs::WindowHandle owner) : m_owner(ownerWidget(owner))
+{
+    if (m_owner)
+        m_link = new OwnerLink(m_owner);
+}
+
+OwnerSession::~OwnerSession()
+{
+    delete m_link.data();
+}
+
+bool OwnerSession::exec(QDialog &dialog)
+{
+    const bool owned = !m_link.isNull();
+    if (owned) {
+        Q_ASSERT(dialog.parent() == m_owner);
+        Q_ASSERT(m_owner->children().indexOf(m_link) < m_owner->children().indexOf(&dialog));
+        static_cast<OwnerLink *>(m_link.data())->dialog = &dialog;
+    }
+    dialog.setWindowModality(owned ? Qt::WindowModal : Qt::ApplicationModal);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return accepted && (!owned || !m_link.isNull());
 }
 
 void finishCancelled(const CommonDialog &dialog)

@@ -6,6 +6,7 @@
 #include "quillet/commondialog.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QShowEvent>
 
 #include <exception>
@@ -18,8 +19,30 @@ namespace quillet {
 // which gives an application-modal dialog with no parent.
 QWidget *ownerWidget(dialogs::WindowHandle owner);
 
-// Makes the dialog modal to its parent when it has one, to the application otherwise.
-void applyModality(QDialog &dialog);
+// One modal run of a dialog over its owner window. A window deletes its children with it,
+// so an owner deleted while its dialog is up (from a timer, or from a hook handler) would
+// delete the dialog under the Show call that runs it, and that call would free it again.
+// Instead the dialog leaves the owner's children as the owner goes, closes, and the run
+// ends as a cancel. Make the session before the dialog, and the dialog with owner() as its
+// parent: the owner then deletes the session's link to it just before the dialog.
+class OwnerSession {
+public:
+    explicit OwnerSession(dialogs::WindowHandle owner);
+    ~OwnerSession();
+    OwnerSession(const OwnerSession &) = delete;
+    OwnerSession &operator=(const OwnerSession &) = delete;
+
+    // The dialog's parent: the owner window, or nullptr for an application-modal dialog.
+    QWidget *owner() const { return m_owner; }
+
+    // Shows the dialog modally: to its owner window, or to the application without one.
+    // True when the user confirmed and the owner window is still there.
+    bool exec(QDialog &dialog);
+
+private:
+    QPointer<QWidget> m_owner;
+    QPointer<QObject> m_link;
+};
 
 // After a cancel: raises 20001 when RaiseOnCancel is true, returns otherwise.
 void finishCancelled(const CommonDialog &dialog);

@@ -118,23 +118,22 @@ bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
     if (!filters)
         throw toolkit::NumberedError(toolkit::err::BadArgument, describeBadFilter(dialog.Filter()));
     const FileRules rules = fileRules(dialog.Flags());
-    QWidget *owner = ownerWidget(dialog.OwnerWindow());
+    OwnerSession session(dialog.OwnerWindow());
 
     std::unique_ptr<FileChooser> chooser;
     HookedFileChooser *hooked = nullptr;
     if (dialog.HookDialog()) {
-        auto made = std::make_unique<HookedFileChooser>(dialog, owner, rules);
+        auto made = std::make_unique<HookedFileChooser>(dialog, session.owner(), rules);
         hooked = made.get();
         chooser = std::move(made);
     } else {
-        chooser = std::make_unique<FileChooser>(owner, rules);
+        chooser = std::make_unique<FileChooser>(session.owner(), rules);
     }
     configure(*chooser, dialog, kind, rules, *filters);
     if (hooked)
         hooked->watch();
-    applyModality(*chooser);
 
-    if (chooser->exec() != QDialog::Accepted)
+    if (!session.exec(*chooser))
         return false;
     const QStringList paths = chooser->selectedFiles();
     if (paths.isEmpty())
@@ -325,10 +324,12 @@ bool Functions::ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &f
     dialog.setFlags(flags | (fileMustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0)
                     | (multiSelect ? OFN_ALLOWMULTISELECT | OFN_EXPLORER : 0) | (readOnly ? OFN_READONLY : 0)
                     | (hideReadOnly ? OFN_HIDEREADONLY : 0));
+    // Held for the call: the caller's reference may go with the owner window.
+    const dialogs::DialogRef events = eventDialog;
     std::unique_ptr<EventForwarder> forwarder;
-    if (eventDialog) {
-        forwarder = std::make_unique<EventForwarder>(*eventDialog);
-        dialog.setHookDialog(eventDialog->HookDialog());
+    if (events) {
+        forwarder = std::make_unique<EventForwarder>(*events);
+        dialog.setHookDialog(events->HookDialog());
         dialog.subscribe(forwarder.get());
     }
 

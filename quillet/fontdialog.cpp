@@ -306,13 +306,13 @@ FontChoice FontDialog::choice() const
 void showFontDialog(CommonDialog &dialog)
 {
     const FontDialog::Options options = optionsFor(dialog);
+    OwnerSession session(dialog.OwnerWindow());
     HookedDialog<FontDialog> fontDialog(dialog, options, startOf(dialog.Font().get(), dialog.FontColor()),
-                                        ownerWidget(dialog.OwnerWindow()));
+                                        session.owner());
     if (!dialog.Title().isEmpty())
         fontDialog.setWindowTitle(dialog.Title());
-    applyModality(fontDialog);
 
-    if (fontDialog.exec() != QDialog::Accepted) {
+    if (!session.exec(fontDialog)) {
         finishCancelled(dialog);
         return;
     }

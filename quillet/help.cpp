@@ -19,10 +19,9 @@ constexpr int32_t HelpFinder = 11;
 // Help tells the user itself what went wrong, as WinHelp did: the caller hears nothing.
 void tellUser(const CommonDialog &dialog, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillet Help"), text, QMessageBox::Ok,
-                    ownerWidget(dialog.OwnerWindow()));
-    applyModality(box);
-    box.exec();
+    OwnerSession session(dialog.OwnerWindow());
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillet Help"), text, QMessageBox::Ok, session.owner());
+    session.exec(box);
 }
 
 } // namespace
