@@ -2,7 +2,13 @@
 
 #include "toolkit/errors.h"
 
+#include <QLoggingCategory>
+
 namespace quillet {
+
+// Debug messages only, so the trace is off unless the logging rules turn it on.
+Q_LOGGING_CATEGORY(lcEvents, "quillet.events", QtInfoMsg)
+
 
 QWidget *ownerWidget(dialogs::WindowHandle owner)
 {
@@ -77,6 +83,64 @@ void finishCancelled(const CommonDialog &dialog)
 {
     if (dialog.RaiseOnCancel())
         throw toolkit::NumberedError(dialogs::CancelError);
+}
+
+namespace {
+
+// The names the events have in the contract, InitDIalog's spelling included.
+const char *nameOf(HookEvent event)
+{
+    switch (event) {
+    case HookEvent::InitDialog: return "InitDIalog";
+    case HookEvent::FileChange: return "FileChange";
+    case HookEvent::FolderChange: return "FolderChange";
+    case HookEvent::TypeChange: return "TypeChange";
+    case HookEvent::DialogOK: return "DialogOK";
+    case HookEvent::DialogClose: return "DialogClose";
+    }
+    return "?";
+}
+
+bool raiseUntraced(dialogs::cCommonDialog &object, HookEvent event, dialogs::WindowHandle hDlg)
+{
+    switch (event) {
+    case HookEvent::InitDialog: object.raiseInitDialog(hDlg); break;
+    case HookEvent::FileChange: object.raiseFileChange(hDlg); break;
+    case HookEvent::FolderChange: object.raiseFolderChange(hDlg); break;
+    case HookEvent::TypeChange: object.raiseTypeChange(hDlg); break;
+    case HookEvent::DialogOK: return object.raiseDialogOK();
+    case HookEvent::DialogClose: object.raiseDialogClose(); break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool raiseEvent(dialogs::cCommonDialog &object, HookEvent event, dialogs::WindowHandle hDlg)
+{
+    if (!object.HookDialog() || !lcEvents().isDebugEnabled())
+        return raiseUntraced(object, event, hDlg);
+    // One line per event once its handler has returned, so the line can say what came back.
+    const char *name = nameOf(event);
+    try {
+        const bool refused = raiseUntraced(object, event, hDlg);
+        if (event == HookEvent::DialogOK)
+            qCDebug(lcEvents, "%s hDlg=0x%x bCancel=%s (%s)", name, unsigned(hDlg), refused ? "true" : "false",
+                    refused ? "the OK is refused, the dialog stays up" : "the OK goes through");
+        else
+            qCDebug(lcEvents, "%s hDlg=0x%x", name, unsigned(hDlg));
+        return refused;
+    } catch (const toolkit::NumberedError &error) {
+        qCDebug(lcEvents, "%s hDlg=0x%x raised error %d: %s", name, unsigned(hDlg), int(error.number()),
+                qUtf8Printable(error.description()));
+        throw;
+    } catch (const std::exception &error) {
+        qCDebug(lcEvents, "%s hDlg=0x%x raised an error: %s", name, unsigned(hDlg), error.what());
+        throw;
+    } catch (...) {
+        qCDebug(lcEvents, "%s hDlg=0x%x raised an error", name, unsigned(hDlg));
+        throw;
+    }
 }
 
 } // namespace quillet

@@ -10,7 +10,6 @@
 #include <QShowEvent>
 
 #include <exception>
-#include <functional>
 #include <utility>
 
 namespace quillet {
@@ -47,6 +46,15 @@ private:
 // After a cancel: raises 20001 when RaiseOnCancel is true, returns otherwise.
 void finishCancelled(const CommonDialog &dialog);
 
+// The six hook events.
+enum class HookEvent { InitDialog, FileChange, FolderChange, TypeChange, DialogOK, DialogClose };
+
+// Raises the event on the dialog object. With HookDialog true it is traced in the logging
+// category quillet.events (off by default; QT_LOGGING_RULES="quillet.events.debug=true"):
+// its name as in the contract, the dialog's handle, and what came back. True when a DialogOK
+// handler refused the OK.
+bool raiseEvent(dialogs::cCommonDialog &object, HookEvent event, dialogs::WindowHandle hDlg);
+
 // The events of a hooked dialog, raised on the GUI thread from inside exec():
 // InitDIalog once before the first paint, DialogOK when the user confirms (a refusal keeps
 // the dialog open with the user's choice intact), DialogClose once however it closes.
@@ -62,7 +70,6 @@ public:
     }
 
     dialogs::WindowHandle handle() { return toolkit::HandleTable::instance().handleOf(this); }
-    CommonDialog &events() { return m_events; }
 
     int exec() override
     {
@@ -74,13 +81,14 @@ public:
         return result;
     }
 
-    // Runs an event handler; an error it raises is kept for exec() and closes the dialog.
-    void guarded(const std::function<void()> &raise)
+    // Raises one event; an error its handler raises is kept for exec() and closes the dialog.
+    // True when a DialogOK handler refused the OK.
+    bool raise(HookEvent event)
     {
         if (m_pending)
-            return;
+            return false;
         try {
-            raise();
+            return raiseEvent(m_events, event, handle());
         } catch (...) {
             m_pending = std::current_exception();
             // Closed from the event loop: an error raised while show() runs comes before exec()
@@ -94,6 +102,7 @@ public:
                     }
                 },
                 Qt::QueuedConnection);
+            return false;
         }
     }
 
@@ -102,7 +111,7 @@ protected:
     {
         if (!m_initialised) {
             m_initialised = true;
-            guarded([this] { m_events.raiseInitDialog(handle()); });
+            raise(HookEvent::InitDialog);
         }
         Base::showEvent(event);
     }
@@ -110,8 +119,7 @@ protected:
     void done(int result) override
     {
         if (result == QDialog::Accepted && !m_pending) {
-            bool refused = false;
-            guarded([this, &refused] { refused = m_events.raiseDialogOK(); });
+            const bool refused = raise(HookEvent::DialogOK);
             if (refused || m_pending)
                 return;
         }
@@ -127,7 +135,7 @@ private:
             return;
         m_closed = true;
         try {
-            m_events.raiseDialogClose();
+            raiseEvent(m_events, HookEvent::DialogClose, handle());
         } catch (...) {
             if (!m_pending)
                 m_pending = std::current_exception();

@@ -247,14 +247,14 @@ void HookedFileChooser::watch()
 {
     if (auto *model = findChild<QFileSystemModel *>()) {
         connect(model, &QFileSystemModel::rootPathChanged, this,
-                [this] { guarded([this] { events().raiseFolderChange(handle()); }); });
+                [this] { raise(HookEvent::FolderChange); });
     }
     if (auto *view = findChild<QListView *>(QStringLiteral("listView"))) {
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this] { selectionMayHaveChanged(); });
     }
     connect(this, &QFileDialog::filterSelected, this,
-            [this] { guarded([this] { events().raiseTypeChange(handle()); }); });
+            [this] { raise(HookEvent::TypeChange); });
 }
 
 void HookedFileChooser::showEvent(QShowEvent *event)
@@ -263,7 +263,7 @@ void HookedFileChooser::showEvent(QShowEvent *event)
     // The folder the dialog opens in counts as the first folder change, as on Windows.
     if (!m_folderAnnounced) {
         m_folderAnnounced = true;
-        guarded([this] { events().raiseFolderChange(handle()); });
+        raise(HookEvent::FolderChange);
     }
 }
 
@@ -278,7 +278,7 @@ void HookedFileChooser::selectionMayHaveChanged()
     if (selection == m_lastSelection)
         return;
     m_lastSelection = selection;
-    guarded([this] { events().raiseFileChange(handle()); });
+    raise(HookEvent::FileChange);
 }
 
 void showOpenDialog(CommonDialog &dialog)
