@@ -2,8 +2,14 @@
 
 #include "quillet/customcolors.h"
 #include "quillet/shows.h"
+#include "quillet/translations.h"
 
 namespace quillet {
+
+CommonDialog::CommonDialog()
+{
+    loadTranslations();
+}
 
 dialogs::ColorRef CommonDialog::CustomColor(int16_t index) const
 {

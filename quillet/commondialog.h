@@ -11,7 +11,7 @@ namespace quillet {
 // The component's dialog object: the Windows common-dialog contract over Qt's dialogs.
 class CommonDialog : public dialogs::cCommonDialog, public std::enable_shared_from_this<CommonDialog> {
 public:
-    CommonDialog() = default;
+    CommonDialog();
 
     dialogs::ColorRef CustomColor(int16_t index) const override;
     void setCustomColor(int16_t index, dialogs::ColorRef color) override;

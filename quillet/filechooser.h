@@ -5,6 +5,7 @@
 #include "quillet/dialogsupport.h"
 #include "quillet/fileflags.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include <optional>
@@ -19,6 +20,7 @@ std::optional<QStringList> nameFiltersFor(const QString &filter);
 // Q_OBJECT of its own, so that a plain dialog can still be the platform's native one; the
 // checks run only in Qt's own widget dialog (a native dialog makes the platform's checks).
 class FileChooser : public QFileDialog {
+    Q_DECLARE_TR_FUNCTIONS(quillet::FileChooser)
 public:
     FileChooser(QWidget *parent, const FileRules &rules);
 

@@ -2,6 +2,7 @@
 #include "quillet/filechooser.h"
 #include "quillet/functions.h"
 #include "quillet/shows.h"
+#include "quillet/translations.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,7 +26,7 @@ constexpr int32_t CDERR_INITIALIZATION = 0x0002;
 
 QString describeBadFilter(const QString &filter)
 {
-    return QStringLiteral("The filter \"%1\" is not a list of description|pattern pairs").arg(filter);
+    return Texts::tr("The filter \"%1\" is not a list of description|pattern pairs").arg(filter);
 }
 
 // Where the dialog opens and the name it suggests, from InitialDirectory and FileName.

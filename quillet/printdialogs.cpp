@@ -2,6 +2,7 @@
 #include "quillet/dialogsupport.h"
 #include "quillet/functions.h"
 #include "quillet/shows.h"
+#include "quillet/translations.h"
 
 #include "toolkit/runtimeobjects.h"
 
@@ -80,7 +81,7 @@ void showSetupForm(QPrintDialog &dialog)
     }
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
         if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText(QPrintDialog::tr("OK"));
+            ok->setText(Texts::tr("OK"));
     }
 }
 
@@ -175,9 +176,11 @@ void showPrintDialog(CommonDialog &dialog)
     nameOutputFile(*working);
     OwnerSession session(dialog.OwnerWindow());
     HookedDialog<QPrintDialog> printDialog(dialog, working.get(), session.owner());
-    printDialog.setWindowTitle(!dialog.Title().isEmpty() ? dialog.Title()
-                               : (dialog.Flags() & PD_PRINTSETUP) ? QPrintDialog::tr("Print Setup")
-                                                                  : QPrintDialog::tr("Print"));
+    // Untitled, the print form keeps Qt's own title, "Print" in the user's language.
+    if (!dialog.Title().isEmpty())
+        printDialog.setWindowTitle(dialog.Title());
+    else if (dialog.Flags() & PD_PRINTSETUP)
+        printDialog.setWindowTitle(Texts::tr("Print Setup"));
     applyFlags(printDialog, dialog.Flags());
 
     if (!session.exec(printDialog)) {
@@ -204,8 +207,8 @@ static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paper
         events = dynamic_cast<CommonDialog *>(eventDialog.get());
         if (!events)
             throw toolkit::NumberedError(toolkit::err::BadArgument,
-                                         QStringLiteral("The dialog object handed to the page setup dialog does not "
-                                                        "belong to this component"));
+                                         Texts::tr("The dialog object handed to the page setup dialog does not "
+                                                   "belong to this component"));
     }
     const HookSwitch hook(*events, raiseEvents && events != &standIn);
 
