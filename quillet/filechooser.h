@@ -24,6 +24,10 @@ class FileChooser : public QFileDialog {
 public:
     FileChooser(QWidget *parent, const FileRules &rules);
 
+    // Runs the dialog from a loop of its own. exec() hands a native dialog to the platform's
+    // loop, which only the user's answer ends; this one also ends when the dialog is closed
+    // or hidden from code, as when its owner window goes while it is up.
+    int exec() override;
     void accept() override;
 
 private:

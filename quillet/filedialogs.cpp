@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
@@ -196,6 +197,53 @@ std::optional<QStringList> nameFiltersFor(const QString &filter)
 }
 
 FileChooser::FileChooser(QWidget *parent, const FileRules &rules) : QFileDialog(parent), m_rules(rules) {}
+
+namespace {
+
+// Ends a modal loop when the dialog finishes or is hidden, whichever comes first.
+class ModalLoop : public QObject {
+public:
+    explicit ModalLoop(QDialog &dialog) : m_dialog(dialog)
+    {
+        connect(&dialog, &QDialog::finished, this, &ModalLoop::end);
+        dialog.installEventFilter(this);
+    }
+    ~ModalLoop() override { m_dialog.removeEventFilter(this); }
+
+    void run()
+    {
+        if (!m_ended)
+            m_loop.exec(QEventLoop::DialogExec);
+    }
+
+private:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            end();
+        return false;
+    }
+    void end()
+    {
+        m_ended = true;
+        m_loop.quit();
+    }
+
+    QDialog &m_dialog;
+    QEventLoop m_loop;
+    bool m_ended = false;
+};
+
+} // namespace
+
+int FileChooser::exec()
+{
+    setResult(QDialog::Rejected);
+    ModalLoop loop(*this);
+    show();
+    loop.run();
+    return result();
+}
 
 void FileChooser::accept()
 {

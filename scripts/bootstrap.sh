@@ -9,6 +9,7 @@ packages=(
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libicu-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev
+  qt6-gtk-platformtheme
   desktop-file-utils
   clang libclang-rt-14-dev
 )
