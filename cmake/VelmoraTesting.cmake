@@ -1,11 +1,22 @@
 # velmora_set_test_environment(<test> <platform>): runs the test on the given Qt platform
 # with a home of its own, so that the settings Qt keeps (custom colours, file dialog history,
 # also those of QStandardPaths' test mode under ~/.qttest) are never shared between tests
-# running side by side, nor with the user's.
+# running side by side, nor with the user's. Under the sanitizers it also sets their options:
+# any report fails the test, and the suppressions (for system libraries only) apply however
+# the test is started. It labels the test too (below).
+set(VELMORA_SANITIZER_ENVIRONMENT "")
+if(VELMORA_SANITIZE)
+  set(VELMORA_SANITIZER_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=${PROJECT_SOURCE_DIR}/scripts/asan.supp"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+endif()
+
 function(velmora_set_test_environment NAME PLATFORM)
   set(home ${CMAKE_CURRENT_BINARY_DIR}/home-${NAME})
-  set_tests_properties(${NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=${PLATFORM};QT_QPA_PLATFORMTHEME=;HOME=${home};XDG_CONFIG_HOME=${home}/.config")
+  set(environment QT_QPA_PLATFORM=${PLATFORM} QT_QPA_PLATFORMTHEME= HOME=${home} XDG_CONFIG_HOME=${home}/.config
+                  ${VELMORA_SANITIZER_ENVIRONMENT})
+  set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${environment}")
   if(PLATFORM STREQUAL "xcb")
     set_property(TEST ${NAME} APPEND PROPERTY LABELS xvfb)
   endif()
