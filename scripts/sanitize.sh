@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}
 bash "$root/scripts/bootstrap.sh"
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_BENCH=OFF >/dev/null
+  cmake -S "$root" --preset sanitizers -B "$build" >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"

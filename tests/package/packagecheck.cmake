@@ -5,19 +5,8 @@
 # cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DLIBDIR= -DINCLUDEDIR= -DSONAME= -DGENERATOR=
 #       -DCXX= -DCXX_FLAGS= -DREADELF= -DPKG_CONFIG= -P packagecheck.cmake
 
-function(fail)
-  string(JOIN "" message ${ARGN})
-  message(FATAL_ERROR "${message}")
-endfunction()
-
-# run(<what> <command...>): runs the command, fails with its output when it does not succeed.
-function(run WHAT)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(NOT result EQUAL 0)
-    fail("${WHAT} failed (${result}):\n" "${output}")
-  endif()
-  set(run_output "${output}" PARENT_SCOPE)
-endfunction()
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 set(prefix "${WORK}/prefix")
 set(libdir "${prefix}/${LIBDIR}")
@@ -78,14 +67,6 @@ foreach(pair "cmake;CMakeLists.txt" "cpp;main.cpp")
     fail("the first ${language} block of quillet/README.md is not examples/${name}")
   endif()
 endforeach()
-
-# The example prints the colour the driver picked; both builds must show it.
-function(run_example WHAT PROGRAM)
-  execute_process(COMMAND "${PROGRAM}" RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0 OR NOT output STREQUAL "Choose a colour: &HFF0000\n")
-    fail("${WHAT} ended with ${result}, printing:\n" "${output}" "${errors}")
-  endif()
-endfunction()
 
 set(cmake_build "${WORK}/cmake-build")
 run("configuring examples/ against the prefix" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}/examples" -B "${cmake_build}"
