@@ -11,6 +11,7 @@
 #include "quillet/testing/colourfontprintdriver.h"
 #include "quillet/testing/filedriver.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/runtimeobjects.h"
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 #include "toolkit/twips.h"
@@ -20,6 +21,7 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
@@ -28,6 +30,7 @@
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -773,6 +776,8 @@ void tst_WindowXvfb::font()
     QVERIFY2(click(button.constData()), qPrintable(m_problem));
 
     QCOMPARE(dialog->kind, QStringLiteral("font"));
+    // Its own caption, though the hooked colour command left its title on m_cHookDlg.
+    QCOMPARE(dialog->title, QStringLiteral("Font"));
     if (hooked) {
         verifyCentred(*dialog, true);
         QCOMPARE(dialog->questions.size(), size_t(1));
@@ -861,6 +866,11 @@ void tst_WindowXvfb::print()
     QFETCH(bool, pageSetup);
     QFETCH(bool, confirm);
     QVERIFY(selectTab(4));
+    // The commands only show their dialogs. A page painted onto the program's printer (the PDF
+    // printer, on a machine without printers) would land in this file.
+    QPrinter &printer = toolkit::PrinterObject::instance().printer();
+    const QString output = path(QStringLiteral("printed-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
+    printer.setOutputFileName(output);
 
     Script script;
     script.confirm = confirm;
@@ -878,6 +888,11 @@ void tst_WindowXvfb::print()
     for (const auto &question : dialog->questions)
         QCOMPARE(question->text, HookQuestion);
     QCOMPARE(get<QLabel>("lblInfo(9)")->text(), QStringLiteral("Printer:"));
+    // The confirmed dialog kept the output file, so that is where a job would have gone;
+    // none went there, and none was left open.
+    QCOMPARE(printer.outputFileName(), output);
+    QVERIFY2(!QFileInfo::exists(output), "the command printed");
+    QVERIFY2(!printer.paintingActive(), "the command left a print job open");
     if (button == "cmdHookSetup" && confirm)
         shoot(QStringLiteral("print-page.png"), &m_tester->window);
 }
