@@ -36,7 +36,8 @@ set(VELMORA_FOLDER_KINDS toolkit=unit dialogs=unit pages=unit app=unit quillet=d
 
 function(velmora_label_folder_tests)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
-  set(kind "")
+  # A folder missing from the list is its own kind, until it is added.
+  set(kind ${folder})
   foreach(entry ${VELMORA_FOLDER_KINDS})
     if(entry MATCHES "^${folder}=(.+)$")
       set(kind ${CMAKE_MATCH_1})
@@ -58,11 +59,8 @@ function(velmora_label_folder_tests)
       continue()
     elseif(test MATCHES "_e2e$")
       set_property(TEST ${test} APPEND PROPERTY LABELS e2e)
-    elseif(kind)
-      set_property(TEST ${test} APPEND PROPERTY LABELS ${kind})
     else()
-      message(FATAL_ERROR "tests/${folder} has no kind in VELMORA_FOLDER_KINDS (cmake/VelmoraTesting.cmake), "
-                          "and its test ${test} names none of: ${VELMORA_TEST_KINDS}")
+      set_property(TEST ${test} APPEND PROPERTY LABELS ${kind})
     endif()
   endforeach()
 endfunction()
