@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillet/export.h"
 #include "dialogs/commondialog.h"
 
 #include <QStringList>
@@ -9,7 +10,8 @@
 namespace quillet {
 
 // The component's dialog object: the Windows common-dialog contract over Qt's dialogs.
-class CommonDialog : public dialogs::cCommonDialog, public std::enable_shared_from_this<CommonDialog> {
+class QUILLET_EXPORT CommonDialog : public dialogs::cCommonDialog,
+                                    public std::enable_shared_from_this<CommonDialog> {
 public:
     CommonDialog();
 

@@ -4,6 +4,7 @@
 // the hook events of a hooked dialog.
 
 #include "quillet/commondialog.h"
+#include "quillet/export.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -53,7 +54,8 @@ enum class HookEvent { InitDialog, FileChange, FolderChange, TypeChange, DialogO
 // category quillet.events (off by default; QT_LOGGING_RULES="quillet.events.debug=true"):
 // its name as in the contract, the dialog's handle, and what came back. True when a DialogOK
 // handler refused the OK.
-bool raiseEvent(dialogs::cCommonDialog &object, HookEvent event, dialogs::WindowHandle hDlg);
+QUILLET_PRIVATE_EXPORT bool raiseEvent(dialogs::cCommonDialog &object, HookEvent event,
+                                       dialogs::WindowHandle hDlg);
 
 // The events of a hooked dialog, raised on the GUI thread from inside exec():
 // InitDIalog once before the first paint, DialogOK when the user confirms (a refusal keeps
