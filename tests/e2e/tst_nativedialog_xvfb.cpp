@@ -79,18 +79,12 @@ private slots:
 int main(int argc, char **argv)
 {
     e2e::XvfbServer server;
-    std::string error;
-    if (!server.start(QDir::currentPath().toStdString() + "/xvfb-native.log", error)) {
-        std::fprintf(stderr, "e2e_nativedialog_xvfb: %s\n", error.c_str());
+    if (!server.startForQt(QDir::currentPath().toStdString() + "/xvfb-native.log", "e2e_nativedialog_xvfb"))
         return EXIT_FAILURE;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
     // GTK's accessibility bridge and its settings store would look for a session bus there is none of.
     qputenv("NO_AT_BRIDGE", "1");
     qputenv("GSETTINGS_BACKEND", "memory");
-    qputenv("DISPLAY", QByteArray::fromStdString(server.display()));
-    qunsetenv("WAYLAND_DISPLAY");
     // The application goes before the server does.
     QApplication application(argc, argv);
     TestNativeDialog test;
