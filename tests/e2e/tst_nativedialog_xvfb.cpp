@@ -79,10 +79,12 @@ private slots:
 int main(int argc, char **argv)
 {
     e2e::XvfbServer server;
-    if (!server.startForQt(QDir::currentPath().toStdString() + "/xvfb-native.log", "e2e_nativedialog_xvfb"))
+    const std::string log = QDir::currentPath().toStdString() + "/xvfb-native.log";
+    if (!server.startForQt(log, "e2e_nativedialog_xvfb"))
         return EXIT_FAILURE;
     qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
-    // GTK's accessibility bridge and its settings store would look for a session bus there is none of.
+    // GTK's accessibility bridge and its settings store would look for a session bus, and
+    // there is none.
     qputenv("NO_AT_BRIDGE", "1");
     qputenv("GSETTINGS_BACKEND", "memory");
     // The application goes before the server does.
