@@ -34,7 +34,8 @@ template <class T>
 QString shown(const QWidget &dialog, const char *name, QString (T::*text)() const)
 {
     const T *control = dialog.findChild<T *>(QString::fromLatin1(name));
-    return QStringLiteral("%1: %2").arg(QString::fromLatin1(name), control ? (control->*text)() : QStringLiteral("(none)"));
+    const QString shownText = control ? (control->*text)() : QStringLiteral("(none)");
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(name), shownText);
 }
 
 QString buttonText(const QWidget &dialog, QDialogButtonBox::StandardButton which)
@@ -91,7 +92,8 @@ private slots:
         dialog.ShowFontDialog();
 
         QCOMPARE(texts, (QStringList{"Schriftart", "colorList: &Farbe:", "faceList: &Schriftart:",
-                                     "sizeBox: Schrift&grad:", "styleList: Schrifts&til:", "effects: Effekte", "underlineBox: &Unterstrichen",
+                                     "sizeBox: Schrift&grad:", "styleList: Schrifts&til:", "effects: Effekte",
+                                     "underlineBox: &Unterstrichen",
                                      "strikeoutBox: &Durchgestrichen", "OK", "Abbrechen"}));
         QCOMPARE(styles, (QStringList{"Standard", "Kursiv", "Fett", "Fett Kursiv"}));
         QCOMPARE(firstColour, QStringLiteral("Schwarz"));
