@@ -168,9 +168,9 @@ private slots:
         QTest::newRow("single-byte code set: unrepresentable characters become ?")
             << ascii << file << false << none << noSparse << true << QStringLiteral("caf\u00E9 \u20AC5") << number(0)
             << true << QByteArray("caf? ?5") << QStringLiteral("caf? ?5");
-        QTest::newRow("single-byte code set: undecodable byte")
+        QTest::newRow("C locale: an undecodable byte is its escape")
             << ascii << file << true << QByteArray("caf\xE9") << noSparse << false << QString()
-            << QStringLiteral("caf\uFFFD") << true << QByteArray("caf\xE9") << QString();
+            << QStringLiteral("caf") + toolkit::files::escapedByte(0xE9) << true << QByteArray("caf\xE9") << QString();
         QTest::newRow("UTF-8: the text holds exactly the decoded characters")
             << utf8 << file << true << QByteArray("caf\xC3\xA9 \xE2\x82\xAC") << noSparse << false << QString()
             << QStringLiteral("caf\u00E9 \u20AC") << true << QByteArray("caf\xC3\xA9 \xE2\x82\xAC") << QString();
