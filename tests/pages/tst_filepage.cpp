@@ -316,6 +316,27 @@ private slots:
         QCOMPARE(file.readAll(), fixtureText);
     }
 
+    // Open then Save of a file nobody edited gives back its bytes, whatever they are.
+    void openThenSaveKeepsTheBytes()
+    {
+        const QByteArray bytes("caf\xE9 \xC3\xA9\r\nl2\nl3\rl4 \xFF\xED\xA0\x80\0end", 25);
+        FilePageWorld w;
+        const QString path = w.path(QStringLiteral("latin1.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        Outcome chosen = Outcome::ok();
+        chosen.fileName = path;
+        w.world.factory.script(chosen);
+        w.page.cmdClassOpen_Click();
+        w.world.factory.script(chosen);
+        w.page.cmdClassSave_Click();
+
+        QCOMPARE(w.world.context.messageService.shown, QStringList());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+    }
+
     // The Global Call traps nothing: the window's guard deals with the component's errors.
     void globalCallLeavesErrorsToTheWindow()
     {
