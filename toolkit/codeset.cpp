@@ -151,6 +151,46 @@ char16_t *decodeAsciiBased(const uchar *in, const uchar *end, char16_t *out)
     return out;
 }
 
+// Encodes the character at in (with room for four bytes at out), moving both on past it.
+template <Kind kind>
+inline void encodeOne(const char16_t *&in, const char16_t *inEnd, char *&out, bool &replaced)
+{
+    const char16_t unit = *in;
+    if (unit < 0x80) {
+        *out++ = char(unit);
+        ++in;
+        return;
+    }
+    if (QChar::isHighSurrogate(unit) && inEnd - in >= 2 && QChar::isLowSurrogate(in[1])) {
+        if constexpr (kind == Kind::Utf8) {
+            const char32_t character = QChar::surrogateToUcs4(unit, in[1]);
+            *out++ = char(0xF0 | (character >> 18));
+            *out++ = char(0x80 | ((character >> 12) & 0x3F));
+            *out++ = char(0x80 | ((character >> 6) & 0x3F));
+            *out++ = char(0x80 | (character & 0x3F));
+        } else {
+            *out++ = '?';
+            replaced = true;
+        }
+        in += 2;
+        return;
+    }
+    ++in;
+    if (kind == Kind::Utf8 && unit < 0x800) {
+        *out++ = char(0xC0 | (unit >> 6));
+        *out++ = char(0x80 | (unit & 0x3F));
+    } else if (isEscapedByte(QChar(unit))) {
+        *out++ = char(byteOfEscape(QChar(unit)));
+    } else if (kind != Kind::Utf8 || QChar::isSurrogate(unit)) {
+        *out++ = '?';
+        replaced = true;
+    } else {
+        *out++ = char(0xE0 | (unit >> 12));
+        *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = char(0x80 | (unit & 0x3F));
+    }
+}
+
 // Encodes as much of [in, inEnd) as fits whole into [out, outEnd), moving both on.
 template <Kind kind>
 void encodeAsciiBased(const char16_t *&source, const char16_t *inEnd, char *&target, char *outEnd, bool &substituted)
@@ -166,59 +206,38 @@ void encodeAsciiBased(const char16_t *&source, const char16_t *inEnd, char *&tar
         substituted = substituted || replaced;
     };
     while (in < inEnd) {
+        const char16_t *oneByOne = inEnd;
 #ifdef __SSE2__
         if (inEnd - in >= 16 && outEnd - out >= 16) {
             const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
             const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8));
-            const __m128i above = _mm_and_si128(_mm_or_si128(first, second), _mm_set1_epi16(short(0xFF80)));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(first, second));
+            const __m128i high = _mm_set1_epi16(short(0xFF80));
+            const __m128i zero = _mm_setzero_si128();
+            // A byte per unit, nonzero where the unit is no ASCII character.
+            const __m128i nonAscii = _mm_packs_epi16(_mm_and_si128(first, high), _mm_and_si128(second, high));
+            const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(nonAscii, zero)) ^ 0xFFFF;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(first, second));
+            if (mask == 0) {
                 in += 16;
                 out += 16;
                 continue;
             }
+            // Mixed text: the rest of these sixteen units one at a time, which costs less
+            // than looking for the next ASCII run after each character.
+            oneByOne = in + 16;
+            const int ascii = __builtin_ctz(unsigned(mask));
+            in += ascii;
+            out += ascii;
         }
 #endif
+        do
+            encodeOne<kind>(in, inEnd, out, replaced);
+        while (in < oneByOne && outEnd - out >= 4);
         if (outEnd - out < 4)
             break;
-        const char16_t unit = *in;
-        if (unit < 0x80) {
-            *out++ = char(unit);
-            ++in;
-            continue;
-        }
-        if (QChar::isHighSurrogate(unit) && inEnd - in >= 2 && QChar::isLowSurrogate(in[1])) {
-            if constexpr (kind == Kind::Utf8) {
-                const char32_t character = QChar::surrogateToUcs4(unit, in[1]);
-                *out++ = char(0xF0 | (character >> 18));
-                *out++ = char(0x80 | ((character >> 12) & 0x3F));
-                *out++ = char(0x80 | ((character >> 6) & 0x3F));
-                *out++ = char(0x80 | (character & 0x3F));
-            } else {
-                *out++ = '?';
-                replaced = true;
-            }
-            in += 2;
-            continue;
-        }
-        ++in;
-        if (isEscapedByte(QChar(unit))) {
-            *out++ = char(byteOfEscape(QChar(unit)));
-        } else if (kind != Kind::Utf8 || QChar::isSurrogate(unit)) {
-            *out++ = '?';
-            replaced = true;
-        } else if (unit < 0x800) {
-            *out++ = char(0xC0 | (unit >> 6));
-            *out++ = char(0x80 | (unit & 0x3F));
-        } else {
-            *out++ = char(0xE0 | (unit >> 12));
-            *out++ = char(0x80 | ((unit >> 6) & 0x3F));
-            *out++ = char(0x80 | (unit & 0x3F));
-        }
     }
     done();
 }
-
 // How long the text of UTF-8 bytes is about: a unit for each byte that starts a character,
 // two for a four-byte one. Exact for well-formed bytes.
 qsizetype utf16LengthOf(const char *bytes, qsizetype size)
