@@ -1,3 +1,4 @@
+#include "../support/filetesting.h"
 #include "pages/file/quickfile.h"
 #include "toolkit/errors.h"
 #include "toolkit/fileservices.h"
@@ -75,51 +76,6 @@ public:
 private:
     QByteArray m_before;
     bool m_ok = false;
-};
-
-// A second process that holds the file with a lock of the file services until released.
-class LockHolder {
-public:
-    LockHolder(const QString &path, toolkit::files::Lock lock)
-    {
-        const QByteArray native = QFile::encodeName(path);
-        int locked[2], release[2];
-        if (::pipe(locked) != 0 || ::pipe(release) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(locked[0]);
-            ::close(release[1]);
-            const int fd = ::open(native.constData(), lock == toolkit::files::Lock::Shared ? O_RDONLY : O_WRONLY);
-            const char answer = fd >= 0 && toolkit::files::tryLock(fd, lock) ? 'L' : 'F';
-            (void)!::write(locked[1], &answer, 1);
-            char ignored;
-            (void)!::read(release[0], &ignored, 1); // returns when the parent closes its end
-            _exit(0);
-        }
-        ::close(locked[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char answer = 0;
-        m_holding = ::read(locked[0], &answer, 1) == 1 && answer == 'L';
-        ::close(locked[0]);
-    }
-    ~LockHolder() { release(); }
-
-    bool holding() const { return m_holding; }
-    void release()
-    {
-        if (m_pid <= 0)
-            return;
-        ::close(m_release);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_holding = false;
 };
 
 // The bytes of texts in many shapes, mixing well-formed UTF-8 with every kind of
@@ -470,7 +426,7 @@ private slots:
         const auto run = [&] { return write ? number(QuickFileWrite(path, QStringLiteral("new"))) : QuickFileRead(path); };
         const QString success = write ? number(0) : QStringLiteral("old");
 
-        LockHolder holder(path, toolkit::files::Lock(held));
+        filetesting::LockHolder holder(path, toolkit::files::Lock(held));
         QVERIFY(holder.holding());
         QCOMPARE(run(), conflict ? number(err::PermissionDenied) : success);
         QCOMPARE(contentsOf(path), QByteArray("old"));

@@ -1,4 +1,5 @@
 #include "../support/failingdisk.h"
+#include "../support/filetesting.h"
 #include "toolkit/errors.h"
 #include "toolkit/fileservices.h"
 
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 using namespace toolkit;
+using filetesting::numberRaisedBy;
 
 namespace {
 
@@ -69,15 +71,6 @@ QList<QByteArray> bytesEntriesOf(const QByteArray &directory)
     return names;
 }
 
-int32_t numberRaisedBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const NumberedError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Runs the action in a child process after setUp (dropping to another user, a file size
 // limit), so that this process keeps neither; the number the action raised, or -1.
@@ -107,47 +100,6 @@ bool becomeWriter()
 {
     return ::setgroups(0, nullptr) == 0 && ::setgid(writerGroup) == 0 && ::setuid(writerUser) == 0;
 }
-
-// A process that holds the file locked as a live writer would, until it goes.
-class LockHolder {
-public:
-    explicit LockHolder(const QString &path)
-    {
-        int locked[2];
-        if (::pipe(locked) != 0 || ::pipe(m_release) != 0)
-            return;
-        const QByteArray name = native(path);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(locked[0]);
-            ::close(m_release[1]);
-            const int fd = ::open(name.constData(), O_WRONLY);
-            const char answer = fd >= 0 && files::tryLock(fd, files::Lock::Exclusive) ? 'L' : 'F';
-            (void)!::write(locked[1], &answer, 1);
-            char ignored;
-            (void)!::read(m_release[0], &ignored, 1);
-            _exit(0);
-        }
-        ::close(locked[1]);
-        ::close(m_release[0]);
-        char answer = 0;
-        m_holding = ::read(locked[0], &answer, 1) == 1 && answer == 'L';
-        ::close(locked[0]);
-    }
-    ~LockHolder()
-    {
-        if (m_pid <= 0)
-            return;
-        ::close(m_release[1]);
-        ::waitpid(m_pid, nullptr, 0);
-    }
-    bool holding() const { return m_holding; }
-
-private:
-    pid_t m_pid = -1;
-    int m_release[2] = {-1, -1};
-    bool m_holding = false;
-};
 
 } // namespace
 
@@ -280,9 +232,9 @@ private slots:
                 QSKIP("making a file of another user needs root");
             QVERIFY(::chown(native(entryPath).constData(), otherUser, otherGroup) == 0);
         }
-        std::optional<LockHolder> holder;
+        std::optional<filetesting::LockHolder> holder;
         if (kind == QLatin1String("locked")) {
-            holder.emplace(entryPath);
+            holder.emplace(entryPath, files::Lock::Exclusive);
             QVERIFY(holder->holding());
         }
 

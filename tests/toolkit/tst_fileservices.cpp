@@ -1,3 +1,4 @@
+#include "../support/filetesting.h"
 #include "toolkit/errors.h"
 #include "toolkit/fileservices.h"
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 using namespace toolkit;
+using filetesting::numberRaisedBy;
 
 namespace {
 
@@ -21,15 +23,6 @@ QString withCharacters(std::initializer_list<char16_t> units)
     return text;
 }
 
-int32_t numberRaisedBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const NumberedError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QByteArray contentsOf(const QString &path)
 {
