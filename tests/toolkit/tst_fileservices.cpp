@@ -172,6 +172,30 @@ private slots:
         QCOMPARE(decoded, text);
     }
 
+    // A unit in the escapes' range is an escaped byte unless it is a pair's low half.
+    void escapedByteAt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("escaped");
+        QTest::newRow("lone escape") << withCharacters({u'a', 0xDCE9}) << 1 << true;
+        QTest::newRow("escape first in the text") << withCharacters({0xDC80}) << 0 << true;
+        QTest::newRow("low half of a pair") << withCharacters({0xD800, 0xDC80}) << 1 << false;
+        QTest::newRow("escape after a whole pair") << withCharacters({0xD83D, 0xDE00, 0xDCFF}) << 2 << true;
+        QTest::newRow("lone surrogate outside the range") << withCharacters({0xDC7F}) << 0 << false;
+        QTest::newRow("ordinary character") << QStringLiteral("\u00E9") << 0 << false;
+        QTest::newRow("past the end") << withCharacters({0xDC80}) << 1 << false;
+    }
+    void escapedByteAt()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, index);
+        QFETCH(bool, escaped);
+        QCOMPARE(files::isEscapedByteAt(text, index), escaped);
+        if (escaped)
+            QCOMPARE(files::escapedByte(files::byteOfEscape(text[index])), text[index]);
+    }
+
     // Long texts are encoded a piece of 2^20 bytes at a time: a character whose bytes
     // straddle two pieces comes out whole.
     void encodingAcrossPieces_data()
