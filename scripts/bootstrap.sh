@@ -11,6 +11,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev libxcb-xkb-dev
   qt6-gtk-platformtheme
   desktop-file-utils
+  locales
   clang libclang-rt-14-dev
 )
 
