@@ -10,6 +10,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev
   desktop-file-utils
   clang libclang-rt-14-dev
+  qt6-gtk-platformtheme xdotool
 )
 
 missing=()
