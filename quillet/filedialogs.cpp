@@ -76,6 +76,25 @@ bool mayBePlatformDialog(FileDialogKind kind, const FileRules &rules, const Sugg
            || QFileInfo(QDir(suggestion.directory), suggestion.name).isFile();
 }
 
+// The same filters with each letter of the patterns matching either case (*.[Hh][Tt][Mm]):
+// GTK matches patterns in their own case and has no option for any case.
+QStringList anyCaseFilters(const QStringList &filters)
+{
+    QStringList result;
+    for (const QString &filter : filters) {
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+        QString patterns;
+        for (const QChar c : filter.mid(open)) {
+            if (c.isLetter() && c.toLower() != c.toUpper())
+                patterns += QLatin1Char('[') + c.toUpper() + c.toLower() + QLatin1Char(']');
+            else
+                patterns += c;
+        }
+        result << filter.left(open) + patterns;
+    }
+    return result;
+}
+
 QString defaultTitle(FileDialogKind kind)
 {
     return kind == FileDialogKind::Save ? QFileDialog::tr("Save As") : QFileDialog::tr("Open");
@@ -116,9 +135,11 @@ void configure(FileChooser &chooser, const CommonDialog &dialog, FileDialogKind 
 
     chooser.setDirectory(suggestion.directory);
     if (!filters.isEmpty()) {
-        chooser.setNameFilters(filters);
+        const QStringList shown =
+            chooser.testOption(QFileDialog::DontUseNativeDialog) ? filters : anyCaseFilters(filters);
+        chooser.setNameFilters(shown);
         const int32_t index = dialog.FilterIndex();
-        chooser.selectNameFilter(filters.at(index >= 1 && index <= filters.size() ? index - 1 : 0));
+        chooser.selectNameFilter(shown.at(index >= 1 && index <= shown.size() ? index - 1 : 0));
     }
     chooser.setDefaultSuffix(dialog.DefaultExtension());
     // After the filter: selecting a filter in a save dialog rewrites the suggested name's extension.
@@ -140,11 +161,11 @@ QString fileNameFor(const QStringList &paths)
 
 // The 1-based index of the filter the user ended on. Qt's widget dialog names the filter
 // by its shown text, which hides the patterns, so its type box is asked instead.
-int32_t selectedFilterIndex(const QFileDialog &chooser, const QStringList &filters)
+int32_t selectedFilterIndex(const QFileDialog &chooser)
 {
     if (auto *types = chooser.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
         return types->currentIndex() + 1;
-    return int32_t(std::max<qsizetype>(filters.indexOf(chooser.selectedNameFilter()), 0)) + 1;
+    return int32_t(std::max<qsizetype>(chooser.nameFilters().indexOf(chooser.selectedNameFilter()), 0)) + 1;
 }
 
 // Shows the dialog the object describes. True when the user chose; then FileName,
@@ -188,7 +209,7 @@ bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
     dialog.setSelectedFiles(paths);
     dialog.setFileName(fileNameFor(paths));
     if (!filters->isEmpty())
-        dialog.setFilterIndex(selectedFilterIndex(*chooser, *filters));
+        dialog.setFilterIndex(selectedFilterIndex(*chooser));
     return true;
 }
 

@@ -38,6 +38,7 @@ struct GtkAnswer {
     QString title;
     QString typed;       // typed into the name box (Ctrl+L opens it in an open dialog)
     bool cancel = false; // Escape instead
+    bool firstListed = false; // Down and Enter in the file list instead
 };
 
 QString shellQuoted(const QString &text)
@@ -57,6 +58,8 @@ QString scriptFor(const GtkAnswer &answer, Kind kind, const QString &screenshot)
                                .arg(shellQuoted(QLatin1Char('^') + answer.title + QLatin1Char('$')));
     if (answer.cancel)
         return window + QStringLiteral("xdotool key Escape");
+    if (answer.firstListed)
+        return window + QStringLiteral("xdotool key Down && sleep 0.3 && xdotool key Return");
     QString steps = window;
     if (kind == Kind::Open)
         steps += QStringLiteral("xdotool key ctrl+l && sleep 0.3 && ");
@@ -201,7 +204,9 @@ void TestGtkFileDialogs::answers_data()
     QTest::addColumn<QString>("title");       // "" leaves the dialog's own
     QTest::addColumn<QString>("windowTitle"); // what GTK's window is called
     QTest::addColumn<QString>("suggested");   // FileName going in
-    QTest::addColumn<QString>("typed");       // into GTK's name box; "-" presses Escape
+    // Typed into GTK's name box; "-" presses Escape, "first listed" picks the first file in
+    // GTK's list with the keyboard.
+    QTest::addColumn<QString>("typed");
     // The component's message after GTK's dialog ("" for none), how it is answered, and
     // whether GTK's dialog is then cancelled (it comes back after a refusal or No).
     QTest::addColumn<QString>("message");
@@ -217,6 +222,10 @@ void TestGtkFileDialogs::answers_data()
     QTest::newRow("open an existing file, no title") << Kind::Open << mustExist << QString() << QStringLiteral("Open")
                                                      << QString() << QStringLiteral("b.txt") << QString() << none
                                                      << QStringLiteral("b.txt") << 1;
+    // The filter is *.TXT, and only b.txt may be listed: patterns match any case.
+    QTest::newRow("open the first file listed, an upper-case pattern over a lower-case name")
+        << Kind::Open << mustExist << QString() << QStringLiteral("Open") << QString() << QStringLiteral("first listed")
+        << QString() << none << QStringLiteral("b.txt") << 1;
     QTest::newRow("open a missing file with OFN_FILEMUSTEXIST")
         << Kind::Open << mustExist << QStringLiteral("Choose Text File") << QStringLiteral("Choose Text File")
         << QString() << QStringLiteral("missing.txt")
@@ -273,11 +282,12 @@ void TestGtkFileDialogs::answers()
 
     GtkUser user;
     const bool cancel = typed == QLatin1String("-");
+    const bool firstListed = typed == QLatin1String("first listed");
     const QString screenshotDir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
     const QString screenshot = screenshotDir.isEmpty() || QTest::currentDataTag() != QLatin1String("save over set.CCSF typed as set, No")
                                    ? QString()
                                    : screenshotDir + QStringLiteral("/gtk-save-dialog.png");
-    user.answer({windowTitle, cancel ? QString() : typed, cancel}, kind, screenshot);
+    user.answer({windowTitle, cancel || firstListed ? QString() : typed, cancel, firstListed}, kind, screenshot);
     // A refused name brings GTK's dialog back, and so does Enter on an empty name box: then
     // the user cancels it.
     const bool comesBack = typed.isEmpty() && suggested.isEmpty();
