@@ -38,7 +38,7 @@ struct GtkAnswer {
     QString title;
     QString typed;       // typed into the name box (Ctrl+L opens it in an open dialog)
     bool cancel = false; // Escape instead
-    bool firstListed = false; // Down and Enter in the file list instead
+    int listed = 0;      // instead: the first files in the list, picked with the keyboard
 };
 
 QString shellQuoted(const QString &text)
@@ -58,8 +58,12 @@ QString scriptFor(const GtkAnswer &answer, Kind kind, const QString &screenshot)
                                .arg(shellQuoted(QLatin1Char('^') + answer.title + QLatin1Char('$')));
     if (answer.cancel)
         return window + QStringLiteral("xdotool key Escape");
-    if (answer.firstListed)
-        return window + QStringLiteral("xdotool key Down && sleep 0.3 && xdotool key Return");
+    if (answer.listed > 0) {
+        QString keys = QStringLiteral("xdotool key Home && ");
+        for (int more = 1; more < answer.listed; ++more)
+            keys += QStringLiteral("xdotool key shift+Down && ");
+        return window + keys + QStringLiteral("sleep 0.3 && xdotool key Return");
+    }
     QString steps = window;
     if (kind == Kind::Open)
         steps += QStringLiteral("xdotool key ctrl+l && sleep 0.3 && ");
@@ -204,14 +208,15 @@ void TestGtkFileDialogs::answers_data()
     QTest::addColumn<QString>("title");       // "" leaves the dialog's own
     QTest::addColumn<QString>("windowTitle"); // what GTK's window is called
     QTest::addColumn<QString>("suggested");   // FileName going in
-    // Typed into GTK's name box; "-" presses Escape, "first listed" picks the first file in
-    // GTK's list with the keyboard.
+    // Typed into GTK's name box; "-" presses Escape, "first listed" and "first two listed"
+    // pick files in GTK's list with the keyboard.
     QTest::addColumn<QString>("typed");
     // The component's message after GTK's dialog ("" for none), how it is answered, and
     // whether GTK's dialog is then cancelled (it comes back after a refusal or No).
     QTest::addColumn<QString>("message");
     QTest::addColumn<QMessageBox::StandardButton>("button");
-    QTest::addColumn<QString>("chosen"); // the file name that comes back; "" for a cancel
+    // The file names that come back, separated by "|"; "" for a cancel.
+    QTest::addColumn<QString>("chosen");
     QTest::addColumn<int32_t>("filterIndex");
 
     const int32_t mustExist = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
@@ -226,6 +231,9 @@ void TestGtkFileDialogs::answers_data()
     QTest::newRow("open the first file listed, an upper-case pattern over a lower-case name")
         << Kind::Open << mustExist << QString() << QStringLiteral("Open") << QString() << QStringLiteral("first listed")
         << QString() << none << QStringLiteral("b.txt") << 1;
+    QTest::newRow("open two files with OFN_ALLOWMULTISELECT")
+        << Kind::Open << (mustExist | OFN_ALLOWMULTISELECT | OFN_EXPLORER) << QString() << QStringLiteral("Open")
+        << QString() << QStringLiteral("first two listed") << QString() << none << QStringLiteral("a.htm|b.txt") << 3;
     QTest::newRow("open a missing file with OFN_FILEMUSTEXIST")
         << Kind::Open << mustExist << QStringLiteral("Choose Text File") << QStringLiteral("Choose Text File")
         << QString() << QStringLiteral("missing.txt")
@@ -282,12 +290,12 @@ void TestGtkFileDialogs::answers()
 
     GtkUser user;
     const bool cancel = typed == QLatin1String("-");
-    const bool firstListed = typed == QLatin1String("first listed");
+    const int listed = typed == QLatin1String("first listed") ? 1 : typed == QLatin1String("first two listed") ? 2 : 0;
     const QString screenshotDir = qEnvironmentVariable("VELMORA_SCREENSHOT_DIR");
     const QString screenshot = screenshotDir.isEmpty() || QTest::currentDataTag() != QLatin1String("save over set.CCSF typed as set, No")
                                    ? QString()
                                    : screenshotDir + QStringLiteral("/gtk-save-dialog.png");
-    user.answer({windowTitle, cancel || firstListed ? QString() : typed, cancel, firstListed}, kind, screenshot);
+    user.answer({windowTitle, cancel || listed > 0 ? QString() : typed, cancel, listed}, kind, screenshot);
     // A refused name brings GTK's dialog back, and so does Enter on an empty name box: then
     // the user cancels it.
     const bool comesBack = typed.isEmpty() && suggested.isEmpty();
@@ -308,7 +316,7 @@ void TestGtkFileDialogs::answers()
     else
         dialog.ShowSaveDialog();
     // What a caller does with the name that comes back.
-    const bool choseFile = dialog.FileName() != suggested;
+    const bool choseFile = dialog.FileName() != suggested && !dialog.FileName().contains(QChar(0));
     if (choseFile) {
         QFile written(dialog.FileName());
         QVERIFY(written.open(QIODevice::WriteOnly));
@@ -318,7 +326,12 @@ void TestGtkFileDialogs::answers()
     const QString failure = user.failure();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QCOMPARE(box ? box->seenText : QString(), message);
-    QCOMPARE(dialog.FileName(), chosen.isEmpty() ? suggested : folder.path(chosen));
+    // Several files come back as the directory and each name, separated by NUL characters.
+    const QStringList names = chosen.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    const QString expected = names.isEmpty()      ? suggested
+                             : names.size() == 1 ? folder.path(names.first())
+                                                 : QStringList(QStringList{folder.path()} + names).join(QChar(0));
+    QCOMPARE(dialog.FileName(), expected);
     QCOMPARE(dialog.FilterIndex(), filterIndex);
     const bool replaced = chosen == QLatin1String("set.CCSF");
     QCOMPARE(bytesOf(existing), replaced ? QByteArray("new") : kOldBytes);
