@@ -16,7 +16,7 @@ namespace quillet {
 std::optional<QStringList> nameFiltersFor(const QString &filter);
 
 // Whether a plain QFileDialog is handed to GTK's file chooser (the gtk3 platform theme).
-bool gtkFileDialogInUse();
+QUILLET_PRIVATE_EXPORT bool gtkFileDialogInUse();
 
 // A QFileDialog that makes the checks of the OFN_ flags Qt has no option for. It has no
 // Q_OBJECT of its own, so that a plain dialog can still be the platform's native one. Qt's

@@ -58,7 +58,7 @@ enum class NativeDialog {
 };
 
 // The word quillet/README.md's "Native dialog" column gives for each kind.
-const char *nativeDialogWord(NativeDialog native);
+QUILLET_EXPORT const char *nativeDialogWord(NativeDialog native);
 
 struct FileFlag {
     int32_t value;
