@@ -53,8 +53,11 @@ QString shellQuoted(const QString &text)
 // before Enter.
 QString scriptFor(const GtkAnswer &answer, Kind kind, const QString &screenshot)
 {
-    const QString window = QStringLiteral("w=$(xdotool search --sync --onlyvisible --name %1 | head -n 1) && "
-                                          "xdotool windowfocus --sync \"$w\" && sleep 0.5 && ")
+    // GTK may map its window more than once as it comes up: try again until the keyboard is there.
+    const QString window = QStringLiteral("for try in $(seq 1 60); do "
+                                          "w=$(xdotool search --onlyvisible --name %1 | head -n 1); "
+                                          "[ -n \"$w\" ] && xdotool windowfocus --sync \"$w\" 2>/dev/null && break; "
+                                          "w=; sleep 0.5; done; [ -n \"$w\" ] && sleep 0.5 && ")
                                .arg(shellQuoted(QLatin1Char('^') + answer.title + QLatin1Char('$')));
     if (answer.cancel)
         return window + QStringLiteral("xdotool key Escape");
@@ -100,7 +103,7 @@ public:
             if (process->state() != QProcess::NotRunning && !process->waitForFinished(60000))
                 return QStringLiteral("an xdotool answer did not finish");
             if (process->exitStatus() != QProcess::NormalExit || process->exitCode() != 0)
-                return QStringLiteral("an xdotool answer ended with %1 (124: GTK's dialog never came)")
+                return QStringLiteral("an xdotool answer ended with %1: GTK's dialog never came, or never took the keyboard")
                     .arg(process->exitCode());
         }
         return QString();
