@@ -8,24 +8,31 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QListView>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 namespace {
 
-// The file dialog that is up, once Qt has handed it to the platform: Qt's own widgets
-// (its file list among them) are only made for Qt's own dialog.
-QFileDialog *nativeDialogUp()
+// The file dialog that is up. Qt's own widgets (its file list among them) are only made for
+// Qt's own dialog, so a dialog without them has been handed to the platform.
+QFileDialog *fileDialogUp()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
         auto *dialog = qobject_cast<QFileDialog *>(window);
-        if (dialog && dialog->isVisible() && !dialog->findChild<QListView *>(QStringLiteral("listView")))
+        if (dialog && dialog->isVisible())
             return dialog;
     }
     return nullptr;
+}
+
+bool isNative(const QFileDialog &dialog)
+{
+    return !dialog.findChild<QListView *>(QStringLiteral("listView"));
 }
 
 } // namespace
@@ -50,16 +57,27 @@ private slots:
         quillet::CommonDialog object;
         object.setOwnerWindow(toolkit::HandleTable::instance().handleOf(owner));
         object.setRaiseOnCancel(raiseOnCancel);
-        object.setFileName(QStringLiteral("kept.txt"));
+        // A suggested name that exists: GTK's open dialog can show no other.
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString kept = folder.filePath(QStringLiteral("kept.txt"));
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        object.setFileName(kept);
 
         bool native = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (nativeDialogUp()) {
-                native = true;
-                poll.stop();
+            QFileDialog *dialog = fileDialogUp();
+            if (!dialog)
+                return;
+            poll.stop();
+            native = isNative(*dialog);
+            if (native)
                 delete owner.data();
-            }
+            else
+                dialog->reject(); // Qt's own dialog: nothing of the platform's to test
         });
         poll.start(20);
         int32_t raised = 0;
@@ -72,7 +90,7 @@ private slots:
         QVERIFY2(native, "the platform theme offered no native file dialog (is qt6-gtk-platformtheme installed?)");
         QVERIFY(owner.isNull());
         QCOMPARE(raised, raiseOnCancel ? dialogs::CancelError : 0);
-        QCOMPARE(object.FileName(), QStringLiteral("kept.txt"));
+        QCOMPARE(object.FileName(), kept);
     }
 };
 
