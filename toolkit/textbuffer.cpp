@@ -1,6 +1,13 @@
 #include "toolkit/textbuffer.h"
 
+#include "toolkit/fileservices.h"
+
 #include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace toolkit {
 
@@ -13,6 +20,30 @@ constexpr qsizetype BlankSearchLength = 256;
 constexpr qsizetype MarkSearchLength = 32;
 
 bool isLineEnd(char16_t c) { return c == u'\n' || c == u'\r'; }
+
+// The first CR or LF in [from, to), or `to`: eight characters at a time where it can, as
+// this is all that showing a text of many megabytes costs.
+qsizetype findLineEnd(const char16_t *text, qsizetype from, qsizetype to)
+{
+    qsizetype at = from;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    for (; at + 8 <= to; at += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, lf), _mm_cmpeq_epi16(chunk, cr)));
+        if (found)
+            return at + __builtin_ctz(unsigned(found)) / 2;
+    }
+#endif
+    while (at < to && !isLineEnd(text[at]))
+        ++at;
+    return at;
+}
+
+// Spare room left after the text when it has to move to a larger buffer, so that typing
+// does not move it again at every key.
+qsizetype spareRoomFor(qsizetype size) { return size / 8 + 4096; }
 
 } // namespace
 
@@ -56,9 +87,8 @@ qsizetype TextBuffer::nextPieceStart(qsizetype start, bool &startsLine) const
     // A line of exactly MaxPieceLength characters is still one piece: its line end may
     // come right after the window.
     const qsizetype window = std::min(size, start + MaxPieceLength + 1);
-    for (qsizetype at = start; at < window; ++at) {
-        if (text[at] > u'\r' || !isLineEnd(text[at]))
-            continue;
+    const qsizetype at = findLineEnd(text, start, window);
+    if (at < window) {
         startsLine = true;
         return at + (text[at] == u'\r' && at + 1 < size && text[at + 1] == u'\n' ? 2 : 1);
     }
@@ -100,7 +130,7 @@ void TextBuffer::replace(qsizetype from, qsizetype to, QStringView with)
     while (first > 0 && !startsLine(first) && from <= pieceStart(first - 1) + MaxPieceLength + 1)
         --first;
     const qsizetype delta = with.size() - (to - from);
-    m_text.replace(from, to - from, with.data(), with.size());
+    replaceCharacters(from, to, with);
 
     std::vector<qsizetype> fresh;
     size_t old = size_t(first) + 1;
@@ -122,6 +152,31 @@ void TextBuffer::replace(qsizetype from, qsizetype to, QStringView with)
         old = m_pieces.size();
     const auto erased = m_pieces.erase(m_pieces.begin() + first + 1, m_pieces.begin() + qsizetype(old));
     m_pieces.insert(erased, fresh.begin(), fresh.end());
+}
+
+void TextBuffer::replaceCharacters(qsizetype from, qsizetype to, QStringView with)
+{
+    const qsizetype size = m_text.size();
+    const qsizetype newSize = size - (to - from) + with.size();
+    if (!m_text.isDetached() || m_text.capacity() < newSize) {
+        // A new buffer, in huge pages where it is large: moving a text of many megabytes
+        // into fresh 4 KiB pages costs more than all else that an edit does.
+        QString moved;
+        moved.reserve(newSize + spareRoomFor(newSize));
+        files::adviseFilledOnce(moved.data(), size_t(newSize) * sizeof(QChar));
+        moved.append(QStringView(m_text).first(from)).append(with).append(QStringView(m_text).sliced(to));
+        m_text = std::move(moved);
+        return;
+    }
+    // In place: QString itself would move the whole text to a new buffer for an insertion at
+    // its start.
+    if (newSize > size)
+        m_text.resize(newSize);
+    QChar *text = m_text.data();
+    std::memmove(text + from + with.size(), text + to, size_t(size - to) * sizeof(QChar));
+    std::memcpy(text + from, with.data(), size_t(with.size()) * sizeof(QChar));
+    if (newSize < size)
+        m_text.truncate(newSize);
 }
 
 } // namespace toolkit

@@ -40,6 +40,7 @@ private:
     // Where the piece after the one starting at `start` starts, or -1 if this is the last.
     qsizetype nextPieceStart(qsizetype start, bool &startsLine) const;
     qsizetype cutInLongLine(qsizetype start) const;
+    void replaceCharacters(qsizetype from, qsizetype to, QStringView with);
 
     QString m_text;
     std::vector<qsizetype> m_pieces; // start << 1 | 1 if the piece starts a line

@@ -1,0 +1,312 @@
+// The Contents box (toolkit::MultiLineTextBox) showing a 64 MiB file, against a bare
+// QPlainTextEdit of the same size in the same run, for four shapes of text: short lines,
+// one line with no blanks, a mix of both with every kind of line end, and NUL bytes.
+// Each measure runs in a fresh process of its own, so that one's memory is not another's.
+//
+//   bench_textbox [directory]     (default: the system's temporary directory)
+//
+// Measured: from the text handed to the box until it has painted it, taken a typed key and
+// painted again (the window answers input again), and the resident memory held then, over
+// the window before the file was read. The read is the page's own QuickFileRead of the file
+// from the page cache; a plain read() of its bytes is shown beside it.
+// Targets: shown and answering within 2x the QuickFileRead; memory held at most the bare
+// QPlainTextEdit's for the same text.
+
+#include "pages/file/quickfile.h"
+#include "toolkit/textbox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype FileBytes = qsizetype(64) << 20;
+constexpr int ReadRounds = 7;
+constexpr int BoxRounds = 5;
+constexpr int BareRounds = 3;
+// A bare QPlainTextEdit lays out a long line in time that grows with the square of its
+// length: past this it is not waited for.
+constexpr int BareTimeoutSeconds = 30;
+// The size of the Contents box in the window, in pixels at 96 dpi.
+const QSize BoxSize(437, 293);
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsOf(const std::function<void()> &action)
+{
+    const auto start = Clock::now();
+    action();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long residentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+struct Shape {
+    const char *name;
+    QByteArray (*bytes)();
+};
+
+QByteArray shortLines()
+{
+    const QByteArray line = "The quick brown fox jumps over the lazy dog, 1234567890 times.\r\n";
+    QByteArray bytes;
+    bytes.reserve(FileBytes);
+    while (bytes.size() + line.size() <= FileBytes)
+        bytes += line;
+    return bytes.leftJustified(FileBytes, '.');
+}
+
+QByteArray oneLineWithoutBlanks()
+{
+    QByteArray bytes(FileBytes, Qt::Uninitialized);
+    for (qsizetype i = 0; i < FileBytes; ++i)
+        bytes[i] = "0123456789abcdefghijklmnopqrstuvwxyz,.;:{}[]()"[i % 46];
+    return bytes;
+}
+
+// Runs of short lines with LF, CR LF and lone CR, between lines of 1 MiB with and without
+// blanks, and a little UTF-8.
+QByteArray mixed()
+{
+    const QByteArray shortRun = QByteArray("caf\xC3\xA9 short line\n").repeated(300) + QByteArray("crlf line\r\n").repeated(300)
+        + QByteArray("cr line\r").repeated(300);
+    const QByteArray longWords = QByteArray("words in a long line ").repeated((1 << 20) / 21) + "\r\n";
+    const QByteArray longBlankFree = QByteArray("minified;").repeated((1 << 20) / 9) + "\n";
+    QByteArray bytes;
+    bytes.reserve(FileBytes);
+    for (int i = 0; bytes.size() < FileBytes; ++i)
+        bytes += shortRun + (i % 2 ? longWords : longBlankFree);
+    bytes.truncate(FileBytes);
+    return bytes;
+}
+
+QByteArray nulBytes() { return QByteArray(FileBytes, '\0'); }
+
+const Shape Shapes[] = {
+    {"64 MiB of short lines", shortLines},
+    {"one line of 64 MiB without blanks", oneLineWithoutBlanks},
+    {"a mix of short lines and 1 MiB lines", mixed},
+    {"64 MiB of NUL bytes", nulBytes},
+};
+
+volatile char readSink;
+
+double plainRead(const QByteArray &path)
+{
+    return millisecondsOf([&] {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        ::fstat(fd, &status);
+        const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(status.st_size));
+        qsizetype done = 0;
+        while (done < status.st_size) {
+            const ssize_t got = ::read(fd, buffer.get() + done, size_t(status.st_size - done));
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        ::close(fd);
+        readSink = buffer[size_t(done / 2)];
+    });
+}
+
+// --- One measure, in a process of its own ---
+
+// Waits until the widget's viewport has painted once more.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget *viewport) { viewport->installEventFilter(this); }
+    void waitForPaint()
+    {
+        const int seen = m_paints;
+        while (m_paints == seen)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int m_paints = 0;
+};
+
+int measureOne(const QString &kind, const QString &path)
+{
+    QWidget window;
+    window.resize(BoxSize);
+    QAbstractScrollArea *widget = nullptr;
+    std::function<void(const QString &)> show;
+    if (kind == QLatin1String("box")) {
+        auto *box = new toolkit::MultiLineTextBox(&window);
+        show = [box](const QString &text) { box->setText(text); };
+        widget = box;
+    } else {
+        // Set up as the box was before it laid out its own rows.
+        auto *edit = new QPlainTextEdit(&window);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setTabChangesFocus(true);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        show = [edit](const QString &text) { edit->setPlainText(text); };
+        widget = edit;
+    }
+    widget->setGeometry(QRect(QPoint(0, 0), BoxSize));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    widget->setFocus();
+    PaintWatch watch(widget->viewport());
+    QCoreApplication::processEvents();
+    const long before = residentKiB();
+
+    QString text = pages::QuickFileRead(path);
+    const double shown = millisecondsOf([&] {
+        show(text);
+        text = QString(); // the page's read is a temporary: the box is left holding the text alone
+        watch.waitForPaint();
+        QTest::keyClick(widget, Qt::Key_X);
+        watch.waitForPaint();
+    });
+    std::printf("%.3f %ld\n", shown, residentKiB() - before);
+    return 0;
+}
+
+// --- The comparison ---
+
+struct Measure {
+    double milliseconds = 0;
+    double heldMiB = 0;
+};
+
+std::optional<Measure> measureInChild(const char *kind, const QString &path, int timeoutSeconds)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), QString::fromLatin1(kind), path});
+    if (!child.waitForFinished(timeoutSeconds * 1000)) {
+        child.kill();
+        child.waitForFinished();
+        return std::nullopt;
+    }
+    double milliseconds = 0;
+    long heldKiB = 0;
+    if (child.exitCode() != 0 || std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld", &milliseconds, &heldKiB) != 2)
+        return std::nullopt;
+    return Measure{milliseconds, heldKiB / 1024.0};
+}
+
+// The median of the rounds, or nothing if one did not finish.
+std::optional<Measure> measure(const char *kind, const QString &path, int rounds, int timeoutSeconds)
+{
+    std::vector<double> times, held;
+    for (int round = 0; round < rounds; ++round) {
+        const auto one = measureInChild(kind, path, timeoutSeconds);
+        if (!one)
+            return std::nullopt;
+        times.push_back(one->milliseconds);
+        held.push_back(one->heldMiB);
+    }
+    return Measure{median(times), median(held)};
+}
+
+void benchmark(const Shape &shape, const QString &directory)
+{
+    const QString path = directory + QStringLiteral("/shape.txt");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(shape.bytes()) != FileBytes) {
+            std::printf("%s: cannot write %s\n", shape.name, qPrintable(path));
+            return;
+        }
+    }
+    std::vector<double> plain, quick;
+    for (int round = 0; round < ReadRounds; ++round) {
+        plain.push_back(plainRead(QFile::encodeName(path)));
+        quick.push_back(millisecondsOf([&] { (void)pages::QuickFileRead(path); }));
+    }
+    const double read = median(quick);
+    std::printf("%s\n  read from the page cache: QuickFileRead %.1f ms (plain read() %.1f ms)\n", shape.name, read,
+                median(plain));
+
+    const auto box = measure("box", path, BoxRounds, 300);
+    const auto bare = measure("bare", path, BareRounds, BareTimeoutSeconds);
+    if (!box) {
+        std::printf("  box: FAILED to run\n");
+        return;
+    }
+    const double ratio = box->milliseconds / read;
+    std::printf("  box : shown and answering %8.1f ms, %.2fx the read (target 2x: %s); held %.1f MiB\n", box->milliseconds,
+                ratio, ratio <= 2.0 ? "met" : "MISSED", box->heldMiB);
+    if (!bare) {
+        std::printf("  bare QPlainTextEdit: not done in %d s; memory target not comparable\n", BareTimeoutSeconds);
+        return;
+    }
+    std::printf("  bare QPlainTextEdit: %8.1f ms, %.2fx the read; held %.1f MiB\n", bare->milliseconds,
+                bare->milliseconds / read, bare->heldMiB);
+    std::printf("  memory: box %.1f MiB against bare %.1f MiB (target at most the bare: %s)\n", box->heldMiB, bare->heldMiB,
+                box->heldMiB <= bare->heldMiB ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Text files in UTF-8, as on a desktop today.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QLatin1String("--one"))
+        return measureOne(arguments.at(2), arguments.at(3));
+
+    const QString base = arguments.size() > 1 ? arguments.at(1) : QDir::tempPath();
+    QTemporaryDir dir(base + QStringLiteral("/bench_textbox-XXXXXX"));
+    if (!dir.isValid()) {
+        std::printf("cannot make a directory in %s\n", qPrintable(base));
+        return 1;
+    }
+    std::printf("files in %s; medians of %d reads, %d boxes and %d bare widgets, each in a process of its own\n",
+                qPrintable(dir.path()), ReadRounds, BoxRounds, BareRounds);
+    for (const Shape &shape : Shapes)
+        benchmark(shape, dir.path());
+    return 0;
+}
