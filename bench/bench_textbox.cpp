@@ -7,10 +7,10 @@
 //
 // Measured: from the text handed to the box until it has painted it, taken a typed key and
 // painted again (the window answers input again), and the resident memory held then, over
-// the window before the file was read. The read is the page's own QuickFileRead of the file
-// from the page cache; a plain read() of its bytes is shown beside it.
-// Targets: shown and answering within 2x the QuickFileRead; memory held at most the bare
-// QPlainTextEdit's for the same text.
+// the window before the file was read. Beside it, a plain read() of the file's bytes from the
+// page cache and the page's own QuickFileRead of it (which also decodes the text).
+// Targets: shown and answering within 2x the plain read(); memory held at most the bare
+// QPlainTextEdit's for the same text (or what it held when it was stopped unfinished).
 
 #include "pages/file/quickfile.h"
 #include "toolkit/textbox.h"
@@ -196,6 +196,9 @@ int measureOne(const QString &kind, const QString &path)
     PaintWatch watch(widget->viewport());
     QCoreApplication::processEvents();
     const long before = residentKiB();
+    // Told at once, so that a run stopped for taking too long can still say what it held.
+    std::printf("%ld\n", before);
+    std::fflush(stdout);
 
     QString text = pages::QuickFileRead(path);
     const double shown = millisecondsOf([&] {
@@ -205,46 +208,67 @@ int measureOne(const QString &kind, const QString &path)
         QTest::keyClick(widget, Qt::Key_X);
         watch.waitForPaint();
     });
-    std::printf("%.3f %ld\n", shown, residentKiB() - before);
+    std::printf("%.3f %ld\n", shown, residentKiB());
     return 0;
 }
 
 // --- The comparison ---
 
 struct Measure {
-    double milliseconds = 0;
-    double heldMiB = 0;
+    bool finished = false;
+    double milliseconds = 0; // when finished
+    double heldMiB = 0;      // when finished, or when stopped
 };
+
+long residentKiBOf(qint64 pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
 
 std::optional<Measure> measureInChild(const char *kind, const QString &path, int timeoutSeconds)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), QString::fromLatin1(kind), path});
-    if (!child.waitForFinished(timeoutSeconds * 1000)) {
+    long before = -1;
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (before < 0 && Clock::now() < deadline && child.waitForReadyRead(1000)) {
+        if (child.canReadLine())
+            before = std::stol(child.readLine().toStdString());
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (before >= 0 && !child.waitForFinished(int(std::max<qint64>(left, 1)))) {
+        const long stoppedAt = residentKiBOf(child.processId());
         child.kill();
         child.waitForFinished();
-        return std::nullopt;
+        return Measure{false, 0, (stoppedAt - before) / 1024.0};
     }
     double milliseconds = 0;
-    long heldKiB = 0;
-    if (child.exitCode() != 0 || std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld", &milliseconds, &heldKiB) != 2)
+    long after = 0;
+    if (before < 0 || child.exitCode() != 0
+        || std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld", &milliseconds, &after) != 2)
         return std::nullopt;
-    return Measure{milliseconds, heldKiB / 1024.0};
+    return Measure{true, milliseconds, (after - before) / 1024.0};
 }
 
-// The median of the rounds, or nothing if one did not finish.
+// The median of the rounds, or the first that did not finish.
 std::optional<Measure> measure(const char *kind, const QString &path, int rounds, int timeoutSeconds)
 {
     std::vector<double> times, held;
     for (int round = 0; round < rounds; ++round) {
         const auto one = measureInChild(kind, path, timeoutSeconds);
-        if (!one)
-            return std::nullopt;
+        if (!one || !one->finished)
+            return one;
         times.push_back(one->milliseconds);
         held.push_back(one->heldMiB);
     }
-    return Measure{median(times), median(held)};
+    return Measure{true, median(times), median(held)};
 }
 
 void benchmark(const Shape &shape, const QString &directory)
@@ -262,25 +286,25 @@ void benchmark(const Shape &shape, const QString &directory)
         plain.push_back(plainRead(QFile::encodeName(path)));
         quick.push_back(millisecondsOf([&] { (void)pages::QuickFileRead(path); }));
     }
-    const double read = median(quick);
-    std::printf("%s\n  read from the page cache: QuickFileRead %.1f ms (plain read() %.1f ms)\n", shape.name, read,
-                median(plain));
+    const double read = median(plain);
+    std::printf("%s\n  read from the page cache: plain read() %.1f ms, QuickFileRead %.1f ms\n", shape.name, read,
+                median(quick));
 
     const auto box = measure("box", path, BoxRounds, 300);
     const auto bare = measure("bare", path, BareRounds, BareTimeoutSeconds);
-    if (!box) {
-        std::printf("  box: FAILED to run\n");
+    if (!box || !box->finished || !bare) {
+        std::printf("  FAILED to run\n");
         return;
     }
     const double ratio = box->milliseconds / read;
-    std::printf("  box : shown and answering %8.1f ms, %.2fx the read (target 2x: %s); held %.1f MiB\n", box->milliseconds,
-                ratio, ratio <= 2.0 ? "met" : "MISSED", box->heldMiB);
-    if (!bare) {
-        std::printf("  bare QPlainTextEdit: not done in %d s; memory target not comparable\n", BareTimeoutSeconds);
-        return;
-    }
-    std::printf("  bare QPlainTextEdit: %8.1f ms, %.2fx the read; held %.1f MiB\n", bare->milliseconds,
-                bare->milliseconds / read, bare->heldMiB);
+    std::printf("  box : shown and answering %8.1f ms, %.2fx the plain read (target 2x: %s), %.2fx the QuickFileRead; "
+                "held %.1f MiB\n",
+                box->milliseconds, ratio, ratio <= 2.0 ? "met" : "MISSED", box->milliseconds / median(quick), box->heldMiB);
+    if (bare->finished)
+        std::printf("  bare QPlainTextEdit: %8.1f ms, %.2fx the plain read; held %.1f MiB\n", bare->milliseconds,
+                    bare->milliseconds / read, bare->heldMiB);
+    else
+        std::printf("  bare QPlainTextEdit: not done in %d s, holding %.1f MiB then\n", BareTimeoutSeconds, bare->heldMiB);
     std::printf("  memory: box %.1f MiB against bare %.1f MiB (target at most the bare: %s)\n", box->heldMiB, bare->heldMiB,
                 box->heldMiB <= bare->heldMiB ? "met" : "MISSED");
 }

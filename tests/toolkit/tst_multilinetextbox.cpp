@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -248,6 +250,42 @@ private slots:
         QCOMPARE(odd, picture(looksLike));
         QVERIFY(odd != picture(QString(looksLike).remove(QChar(0xFFFD)).remove(QChar(0x2400))));
         QVERIFY(odd != empty);
+    }
+
+    // The box draws its text as Qt's own plain text editor does, to the pixel: the same
+    // margins, rows, wrapping and tabs. The editor is given the same lines with LF ends.
+    void looksLikeQtsEditor_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("lines, one wrapped at a blank")
+            << QStringLiteral("first line\r\nsecond line with more words than fit on one row of the box\nthird\rfourth");
+        QTest::newRow("a tab") << QStringLiteral("name\tvalue\r\n\tindented");
+        QTest::newRow("a word wider than the box") << QString(90, u'w') + QStringLiteral(" end");
+        QTest::newRow("an empty line last") << QStringLiteral("one\r\n\r\n");
+    }
+    void looksLikeQtsEditor()
+    {
+        QFETCH(QString, text);
+        QWidget window;
+        window.resize(300, 220);
+        auto *box = new MultiLineTextBox(&window);
+        auto *editor = new QPlainTextEdit(&window);
+        auto *focus = new QLineEdit(&window); // neither draws a cursor
+        box->setGeometry(0, 0, 300, 100);
+        editor->setGeometry(0, 100, 300, 100);
+        focus->setGeometry(0, 200, 300, 20);
+        editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        focus->setFocus();
+        box->setText(text);
+        editor->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
+        const QImage drawn = box->viewport()->grab().toImage();
+        QImage blank(drawn.size(), drawn.format());
+        blank.fill(box->palette().base().color());
+        QVERIFY(drawn != blank);
+        QCOMPARE(drawn, editor->viewport()->grab().toImage());
     }
 
     // Lines wrap at the box's width, at a blank where there is one.
