@@ -12,6 +12,8 @@
 // Targets: shown and answering within 2x the plain read(); memory held at most the bare
 // QPlainTextEdit's for the same text (or what it held when it was stopped unfinished).
 
+#include "benchsupport.h"
+
 #include "pages/file/quickfile.h"
 #include "toolkit/textbox.h"
 
@@ -27,17 +29,17 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
+
+using bench::Clock;
+using bench::median;
+using bench::millisecondsOf;
 
 constexpr qsizetype FileBytes = qsizetype(64) << 20;
 constexpr int ReadRounds = 7;
@@ -48,32 +50,6 @@ constexpr int BareRounds = 3;
 constexpr int BareTimeoutSeconds = 30;
 // The size of the Contents box in the window, in pixels at 96 dpi.
 const QSize BoxSize(437, 293);
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()> &action)
-{
-    const auto start = Clock::now();
-    action();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-long residentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 struct Shape {
     const char *name;
@@ -122,27 +98,6 @@ const Shape Shapes[] = {
     {"a mix of short lines and 1 MiB lines", mixed},
     {"64 MiB of NUL bytes", nulBytes},
 };
-
-volatile char readSink;
-
-double plainRead(const QByteArray &path)
-{
-    return millisecondsOf([&] {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        struct stat status {};
-        ::fstat(fd, &status);
-        const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(status.st_size));
-        qsizetype done = 0;
-        while (done < status.st_size) {
-            const ssize_t got = ::read(fd, buffer.get() + done, size_t(status.st_size - done));
-            if (got <= 0)
-                break;
-            done += got;
-        }
-        ::close(fd);
-        readSink = buffer[size_t(done / 2)];
-    });
-}
 
 // --- One measure, in a process of its own ---
 
@@ -195,7 +150,7 @@ int measureOne(const QString &kind, const QString &path)
     widget->setFocus();
     PaintWatch watch(widget->viewport());
     QCoreApplication::processEvents();
-    const long before = residentKiB();
+    const long before = bench::statusKiB("VmRSS");
     // Told at once, so that a run stopped for taking too long can still say what it held.
     std::printf("%ld\n", before);
     std::fflush(stdout);
@@ -208,7 +163,7 @@ int measureOne(const QString &kind, const QString &path)
         QTest::keyClick(widget, Qt::Key_X);
         watch.waitForPaint();
     });
-    std::printf("%.3f %ld\n", shown, residentKiB());
+    std::printf("%.3f %ld\n", shown, bench::statusKiB("VmRSS"));
     return 0;
 }
 
@@ -219,17 +174,6 @@ struct Measure {
     double milliseconds = 0; // when finished
     double heldMiB = 0;      // when finished, or when stopped
 };
-
-long residentKiBOf(qint64 pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
 
 std::optional<Measure> measureInChild(const char *kind, const QString &path, int timeoutSeconds)
 {
@@ -244,7 +188,7 @@ std::optional<Measure> measureInChild(const char *kind, const QString &path, int
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (before >= 0 && !child.waitForFinished(int(std::max<qint64>(left, 1)))) {
-        const long stoppedAt = residentKiBOf(child.processId());
+        const long stoppedAt = bench::statusKiB("VmRSS", std::to_string(child.processId()));
         child.kill();
         child.waitForFinished();
         return Measure{false, 0, (stoppedAt - before) / 1024.0};
@@ -283,7 +227,8 @@ void benchmark(const Shape &shape, const QString &directory)
     }
     std::vector<double> plain, quick;
     for (int round = 0; round < ReadRounds; ++round) {
-        plain.push_back(plainRead(QFile::encodeName(path)));
+        volatile char sink = 0;
+        plain.push_back(millisecondsOf([&] { bench::plainRead(QFile::encodeName(path), sink); }));
         quick.push_back(millisecondsOf([&] { (void)pages::QuickFileRead(path); }));
     }
     const double read = median(plain);

@@ -645,19 +645,24 @@ void MultiLineTextBox::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-// The last top that still fills the view: the rows from there to the end fit in it.
-void MultiLineTextBox::updateScrollRange()
+Row MultiLineTextBox::topShowingLast(Row last)
 {
     const qreal available = viewport()->height() - Margin;
-    Row top = m_rows.last();
-    qreal used = m_rows.height(top);
-    for (Row before = top; m_rows.previous(before);) {
+    Row top = last;
+    qreal used = m_rows.height(last);
+    for (Row before = last; m_rows.previous(before);) {
         used += m_rows.height(before);
         if (used > available)
             break;
         top = before;
     }
-    m_maxTop = top;
+    return top;
+}
+
+void MultiLineTextBox::updateScrollRange()
+{
+    // The last top that still fills the view: the rows from there to the end fit in it.
+    m_maxTop = topShowingLast(m_rows.last());
     // After an edit or a new width the top may be past the end or past its piece's rows.
     m_top = std::min(m_top, m_maxTop);
     m_top.line = std::min(m_top.line, m_rows.lineCount(m_top.piece) - 1);
@@ -707,16 +712,7 @@ void MultiLineTextBox::ensureCursorVisible()
     if (rowTop(row, &top) && top + m_rows.height(row) <= viewport()->height())
         return;
     // Below the view: the cursor's row becomes the last one shown.
-    const qreal available = viewport()->height() - Margin;
-    Row newTop = row;
-    qreal used = m_rows.height(row);
-    for (Row before = row; m_rows.previous(before);) {
-        used += m_rows.height(before);
-        if (used > available)
-            break;
-        newTop = before;
-    }
-    setTop(newTop);
+    setTop(topShowingLast(row));
 }
 
 QRect MultiLineTextBox::characterRect(qsizetype position)

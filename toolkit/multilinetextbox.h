@@ -94,6 +94,8 @@ private:
     void setTop(Row top);
     void scrollRows(int rows);
     void updateScrollRange();
+    // The top row that shows the given row as the last one in view.
+    Row topShowingLast(Row last);
     void ensureCursorVisible();
     // The row shown at a height in the viewport and the height of a row's top, when shown.
     Row rowAtHeight(qreal y, qreal *rowTop = nullptr);
