@@ -41,8 +41,8 @@ qsizetype findLineEnd(const char16_t *text, qsizetype from, qsizetype to)
     return at;
 }
 
-// Spare room left after the text when it has to move to a larger buffer, so that typing
-// does not move it again at every key.
+// Spare room left after the text when its buffer grows, so that typing does not grow it
+// again at every key.
 qsizetype spareRoomFor(qsizetype size) { return size / 8 + 4096; }
 
 } // namespace
@@ -160,7 +160,9 @@ void TextBuffer::replaceCharacters(qsizetype from, qsizetype to, QStringView wit
     const qsizetype newSize = size - (to - from) + with.size();
     if (!m_text.isDetached() || m_text.capacity() < newSize) {
         // A new buffer, in huge pages where it is large: moving a text of many megabytes
-        // into fresh 4 KiB pages costs more than all else that an edit does.
+        // into fresh 4 KiB pages costs more than all else that an edit does. (Reallocating
+        // it instead is slower still for a text read into huge pages, whose pages the kernel
+        // then splits to move them.)
         QString moved;
         moved.reserve(newSize + spareRoomFor(newSize));
         files::adviseFilledOnce(moved.data(), size_t(newSize) * sizeof(QChar));
