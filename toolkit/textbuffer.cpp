@@ -176,7 +176,8 @@ void TextBuffer::replaceCharacters(qsizetype from, qsizetype to, QStringView wit
         m_text.resize(newSize);
     QChar *text = m_text.data();
     std::memmove(text + from + with.size(), text + to, size_t(size - to) * sizeof(QChar));
-    std::memcpy(text + from, with.data(), size_t(with.size()) * sizeof(QChar));
+    if (!with.isEmpty())
+        std::memcpy(text + from, with.data(), size_t(with.size()) * sizeof(QChar));
     if (newSize < size)
         m_text.truncate(newSize);
 }
