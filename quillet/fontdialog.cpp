@@ -3,7 +3,7 @@
 #include "quillet/commondialog.h"
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
-#include "toolkit/commandbutton.h"
+#include "toolkit/accesskey.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,6 +5,7 @@
 // faceList, styleList, sizeList, sizeBox, effects, underlineBox, strikeoutBox, colorList,
 // sample, buttonBox.
 
+#include "quillet/export.h"
 #include "toolkit/colorref.h"
 
 #include <QDialog>
@@ -30,7 +31,7 @@ struct FontChoice {
     toolkit::ColorRef color = 0;
 };
 
-class FontDialog : public QDialog {
+class QUILLET_EXPORT FontDialog : public QDialog {
     Q_OBJECT
 public:
     struct Options {

@@ -9,6 +9,7 @@ packages=(
   libicu-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev libxcb-xkb-dev
   desktop-file-utils
+  locales
   clang libclang-rt-14-dev
 )
 
