@@ -575,12 +575,13 @@ void tst_WindowXvfb::saveWritesTheContentsBox()
     QCOMPARE(text("txtFilter"), ThreeEntryFilter);
 }
 
-// A file of every kind of line end and a line of some megabytes without blanks opens, takes
-// a typed letter at its end and saves back byte for byte but for that letter.
+// A file of every kind of line end, an undecodable byte, NUL and a line of some megabytes
+// without blanks opens, takes a typed letter at its end and saves back byte for byte but for
+// that letter.
 void tst_WindowXvfb::anEditSavesOnlyWhatWasTyped()
 {
     QVERIFY(selectTab(1));
-    const QByteArray original = "l1\r\nl2\nl3\rl4\r\n" + QByteArray(4 << 20, 'x') + "\nlast";
+    const QByteArray original = QByteArray("l1\r\nl2\nl3\rl4 caf\xE9 \0\r\n", 21) + QByteArray(4 << 20, 'x') + "\nlast";
     QVERIFY(writeFile(QStringLiteral("mixed.htm"), original));
     auto opened = answerDialog(&m_tester->window, typing({path("mixed.htm")}));
     QVERIFY2(click("cmdClassOpen"), qPrintable(m_problem));
