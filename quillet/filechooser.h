@@ -5,6 +5,7 @@
 #include "quillet/dialogsupport.h"
 #include "quillet/fileflags.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include <optional>
@@ -19,9 +20,14 @@ std::optional<QStringList> nameFiltersFor(const QString &filter);
 // Q_OBJECT of its own, so that a plain dialog can still be the platform's native one; the
 // checks run only in Qt's own widget dialog (a native dialog makes the platform's checks).
 class FileChooser : public QFileDialog {
+    Q_DECLARE_TR_FUNCTIONS(quillet::FileChooser)
 public:
     FileChooser(QWidget *parent, const FileRules &rules);
 
+    // Runs the dialog from a loop of its own. exec() hands a native dialog to the platform's
+    // loop, which only the user's answer ends; this one also ends when the dialog is closed
+    // or hidden from code, as when its owner window goes while it is up.
+    int exec() override;
     void accept() override;
 
 private:

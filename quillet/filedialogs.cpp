@@ -2,9 +2,11 @@
 #include "quillet/filechooser.h"
 #include "quillet/functions.h"
 #include "quillet/shows.h"
+#include "quillet/translations.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
@@ -25,7 +27,7 @@ constexpr int32_t CDERR_INITIALIZATION = 0x0002;
 
 QString describeBadFilter(const QString &filter)
 {
-    return QStringLiteral("The filter \"%1\" is not a list of description|pattern pairs").arg(filter);
+    return Texts::tr("The filter \"%1\" is not a list of description|pattern pairs").arg(filter);
 }
 
 // Where the dialog opens and the name it suggests, from InitialDirectory and FileName.
@@ -118,23 +120,22 @@ bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
     if (!filters)
         throw toolkit::NumberedError(toolkit::err::BadArgument, describeBadFilter(dialog.Filter()));
     const FileRules rules = fileRules(dialog.Flags());
-    QWidget *owner = ownerWidget(dialog.OwnerWindow());
+    OwnerSession session(dialog.OwnerWindow());
 
     std::unique_ptr<FileChooser> chooser;
     HookedFileChooser *hooked = nullptr;
     if (dialog.HookDialog()) {
-        auto made = std::make_unique<HookedFileChooser>(dialog, owner, rules);
+        auto made = std::make_unique<HookedFileChooser>(dialog, session.owner(), rules);
         hooked = made.get();
         chooser = std::move(made);
     } else {
-        chooser = std::make_unique<FileChooser>(owner, rules);
+        chooser = std::make_unique<FileChooser>(session.owner(), rules);
     }
     configure(*chooser, dialog, kind, rules, *filters);
     if (hooked)
         hooked->watch();
-    applyModality(*chooser);
 
-    if (chooser->exec() != QDialog::Accepted)
+    if (!session.exec(*chooser))
         return false;
     const QStringList paths = chooser->selectedFiles();
     if (paths.isEmpty())
@@ -197,6 +198,53 @@ std::optional<QStringList> nameFiltersFor(const QString &filter)
 
 FileChooser::FileChooser(QWidget *parent, const FileRules &rules) : QFileDialog(parent), m_rules(rules) {}
 
+namespace {
+
+// Ends a modal loop when the dialog finishes or is hidden, whichever comes first.
+class ModalLoop : public QObject {
+public:
+    explicit ModalLoop(QDialog &dialog) : m_dialog(dialog)
+    {
+        connect(&dialog, &QDialog::finished, this, &ModalLoop::end);
+        dialog.installEventFilter(this);
+    }
+    ~ModalLoop() override { m_dialog.removeEventFilter(this); }
+
+    void run()
+    {
+        if (!m_ended)
+            m_loop.exec(QEventLoop::DialogExec);
+    }
+
+private:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            end();
+        return false;
+    }
+    void end()
+    {
+        m_ended = true;
+        m_loop.quit();
+    }
+
+    QDialog &m_dialog;
+    QEventLoop m_loop;
+    bool m_ended = false;
+};
+
+} // namespace
+
+int FileChooser::exec()
+{
+    setResult(QDialog::Rejected);
+    ModalLoop loop(*this);
+    show();
+    loop.run();
+    return result();
+}
+
 void FileChooser::accept()
 {
     const bool widgetDialog = findChild<QListView *>(QStringLiteral("listView")) != nullptr;
@@ -248,14 +296,14 @@ void HookedFileChooser::watch()
 {
     if (auto *model = findChild<QFileSystemModel *>()) {
         connect(model, &QFileSystemModel::rootPathChanged, this,
-                [this] { guarded([this] { events().raiseFolderChange(handle()); }); });
+                [this] { raise(HookEvent::FolderChange); });
     }
     if (auto *view = findChild<QListView *>(QStringLiteral("listView"))) {
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this] { selectionMayHaveChanged(); });
     }
     connect(this, &QFileDialog::filterSelected, this,
-            [this] { guarded([this] { events().raiseTypeChange(handle()); }); });
+            [this] { raise(HookEvent::TypeChange); });
 }
 
 void HookedFileChooser::showEvent(QShowEvent *event)
@@ -264,7 +312,7 @@ void HookedFileChooser::showEvent(QShowEvent *event)
     // The folder the dialog opens in counts as the first folder change, as on Windows.
     if (!m_folderAnnounced) {
         m_folderAnnounced = true;
-        guarded([this] { events().raiseFolderChange(handle()); });
+        raise(HookEvent::FolderChange);
     }
 }
 
@@ -279,7 +327,7 @@ void HookedFileChooser::selectionMayHaveChanged()
     if (selection == m_lastSelection)
         return;
     m_lastSelection = selection;
-    guarded([this] { events().raiseFileChange(handle()); });
+    raise(HookEvent::FileChange);
 }
 
 void showOpenDialog(CommonDialog &dialog)
@@ -325,10 +373,12 @@ bool Functions::ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &f
     dialog.setFlags(flags | (fileMustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0)
                     | (multiSelect ? OFN_ALLOWMULTISELECT | OFN_EXPLORER : 0) | (readOnly ? OFN_READONLY : 0)
                     | (hideReadOnly ? OFN_HIDEREADONLY : 0));
+    // Held for the call: the caller's reference may go with the owner window.
+    const dialogs::DialogRef events = eventDialog;
     std::unique_ptr<EventForwarder> forwarder;
-    if (eventDialog) {
-        forwarder = std::make_unique<EventForwarder>(*eventDialog);
-        dialog.setHookDialog(eventDialog->HookDialog());
+    if (events) {
+        forwarder = std::make_unique<EventForwarder>(*events);
+        dialog.setHookDialog(events->HookDialog());
         dialog.subscribe(forwarder.get());
     }
 

@@ -951,14 +951,8 @@ void tst_WindowXvfb::closeReleasesEverything()
 int main(int argc, char **argv)
 {
     e2e::XvfbServer server;
-    std::string error;
-    if (!server.start(QDir::currentPath().toStdString() + "/xvfb.log", error)) {
-        std::fprintf(stderr, "e2e_window_xvfb: %s\n", error.c_str());
+    if (!server.startForQt(QDir::currentPath().toStdString() + "/xvfb.log", "e2e_window_xvfb"))
         return EXIT_FAILURE;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DISPLAY", QByteArray::fromStdString(server.display()));
-    qunsetenv("WAYLAND_DISPLAY");
     // The application goes before the server does.
     QApplication application(argc, argv);
     QApplication::setApplicationName(toolkit::applicationTitle());
