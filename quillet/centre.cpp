@@ -1,4 +1,5 @@
 #include "quillet/shows.h"
+#include "quillet/translations.h"
 #include "quillet/windowframe.h"
 
 #include "toolkit/runtimeobjects.h"
@@ -21,12 +22,12 @@ QRect targetRect(const dialogs::CentreTarget &target)
 {
     if (const auto *screen = std::get_if<const toolkit::ScreenObject *>(&target)) {
         if (!*screen)
-            throw toolkit::NumberedError(toolkit::err::BadArgument, QStringLiteral("CentreDialog needs a window or the screen"));
+            throw toolkit::NumberedError(toolkit::err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
         return (*screen)->geometry();
     }
     QWidget *window = std::get<QWidget *>(target);
     if (!window)
-        throw toolkit::NumberedError(toolkit::err::BadArgument, QStringLiteral("CentreDialog needs a window or the screen"));
+        throw toolkit::NumberedError(toolkit::err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
     return outerRect(window->window());
 }
 

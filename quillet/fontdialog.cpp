@@ -3,7 +3,7 @@
 #include "quillet/commondialog.h"
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
-#include "toolkit/commandbutton.h"
+#include "toolkit/accesskey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,22 +26,29 @@ namespace {
 using toolkit::ColorRef;
 using toolkit::rgb;
 
-// The largest size the Windows dialog accepts, used when no limits are set.
-constexpr int LargestSize = 1638;
-
 struct NamedColor {
     const char *name;
     ColorRef color;
 };
 
-// The sixteen colours of the Windows font dialog's colour list.
+// The sixteen colours of the Windows font dialog's colour list, named in the user's language.
 const NamedColor namedColors[] = {
-    {"Black", rgb(0, 0, 0)},          {"Maroon", rgb(128, 0, 0)},    {"Green", rgb(0, 128, 0)},
-    {"Olive", rgb(128, 128, 0)},      {"Navy", rgb(0, 0, 128)},      {"Purple", rgb(128, 0, 128)},
-    {"Teal", rgb(0, 128, 128)},       {"Gray", rgb(128, 128, 128)},  {"Silver", rgb(192, 192, 192)},
-    {"Red", rgb(255, 0, 0)},          {"Lime", rgb(0, 255, 0)},      {"Yellow", rgb(255, 255, 0)},
-    {"Blue", rgb(0, 0, 255)},         {"Fuchsia", rgb(255, 0, 255)}, {"Aqua", rgb(0, 255, 255)},
-    {"White", rgb(255, 255, 255)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Black"), rgb(0, 0, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Maroon"), rgb(128, 0, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Green"), rgb(0, 128, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Olive"), rgb(128, 128, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Navy"), rgb(0, 0, 128)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Purple"), rgb(128, 0, 128)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Teal"), rgb(0, 128, 128)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Gray"), rgb(128, 128, 128)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Silver"), rgb(192, 192, 192)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Red"), rgb(255, 0, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Lime"), rgb(0, 255, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Yellow"), rgb(255, 255, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Blue"), rgb(0, 0, 255)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Fuchsia"), rgb(255, 0, 255)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Aqua"), rgb(0, 255, 255)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "White"), rgb(255, 255, 255)},
 };
 
 QIcon swatch(ColorRef color)
@@ -85,7 +92,7 @@ const FontFlag fontFlags[] = {
     {0x2, nullptr},           // CF_PRINTERFONTS: Qt prints in the screen fonts, so the same list
     {0x40, nullptr},          // CF_INITTOLOGFONTSTRUCT: the dialog always starts from Font
     {0x100, showEffects},     // CF_EFFECTS: underline, strikeout and the colour list
-    {0x2000, nullptr},        // CF_LIMITSIZE: the limits apply whenever both sizes are set
+    {0x2000, nullptr},        // CF_LIMITSIZE: each limit applies whenever it is above 0
     {0x4000, fixedPitchOnly}, // CF_FIXEDPITCHONLY: fixed-pitch faces only
 };
 
@@ -100,12 +107,11 @@ FontDialog::Options optionsFor(const CommonDialog &dialog)
         if ((dialog.Flags() & entry.flag) && entry.apply)
             entry.apply(options);
     }
-    if (dialog.MinFontSize() > 0 && dialog.MaxFontSize() > 0) {
-        if (dialog.MinFontSize() > dialog.MaxFontSize())
-            throw toolkit::NumberedError(toolkit::err::FontSizeRange);
-        options.minSize = dialog.MinFontSize();
-        options.maxSize = dialog.MaxFontSize();
-    }
+    // A limit of 0 leaves that end open; the other limit still holds.
+    options.minSize = dialog.MinFontSize();
+    options.maxSize = dialog.MaxFontSize();
+    if (options.lowestSize() > options.highestSize())
+        throw toolkit::NumberedError(toolkit::err::FontSizeRange);
     return options;
 }
 
@@ -128,11 +134,9 @@ FontChoice startOf(const toolkit::FontObject *font, ColorRef color)
 
 } // namespace
 
-const QStringList &FontDialog::styleNames()
+QStringList FontDialog::styleNames()
 {
-    static const QStringList names = {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
-                                      QStringLiteral("Bold Italic")};
-    return names;
+    return {tr("Regular"), tr("Italic"), tr("Bold"), tr("Bold Italic")};
 }
 
 FontDialog::FontDialog(const Options &options, const FontChoice &start, QWidget *parent)
@@ -157,10 +161,7 @@ void FontDialog::buildControls()
     m_sizes->setObjectName(QStringLiteral("sizeList"));
     m_sizeBox = new QSpinBox(this);
     m_sizeBox->setObjectName(QStringLiteral("sizeBox"));
-    if (limited())
-        m_sizeBox->setRange(m_options.minSize, m_options.maxSize);
-    else
-        m_sizeBox->setRange(1, LargestSize);
+    m_sizeBox->setRange(m_options.lowestSize(), m_options.highestSize());
 
     m_effects = new QGroupBox(tr("Effects"), this);
     m_effects->setObjectName(QStringLiteral("effects"));
@@ -257,7 +258,7 @@ void FontDialog::fillSizes()
     if (sizes.isEmpty())
         sizes = QFontDatabase::standardSizes();
     for (int size : sizes) {
-        if (!limited() || (size >= m_options.minSize && size <= m_options.maxSize))
+        if (size >= m_options.lowestSize() && size <= m_options.highestSize())
             m_sizes->addItem(QString::number(size));
     }
     sizeBoxChanged(m_sizeBox->value());
@@ -306,13 +307,12 @@ FontChoice FontDialog::choice() const
 void showFontDialog(CommonDialog &dialog)
 {
     const FontDialog::Options options = optionsFor(dialog);
+    OwnerSession session(dialog.OwnerWindow());
     HookedDialog<FontDialog> fontDialog(dialog, options, startOf(dialog.Font().get(), dialog.FontColor()),
-                                        ownerWidget(dialog.OwnerWindow()));
-    if (!dialog.Title().isEmpty())
-        fontDialog.setWindowTitle(dialog.Title());
-    applyModality(fontDialog);
-
-    if (fontDialog.exec() != QDialog::Accepted) {
+                                        session.owner());
+    // The caption is the dialog's own whatever Title holds, as the Windows font dialog takes
+    // none: a hooked object may still hold the title its last file or print command set.
+    if (!session.exec(fontDialog)) {
         finishCancelled(dialog);
         return;
     }

@@ -1,28 +1,32 @@
 #include "toolkit/textbox.h"
 
 #include <QKeyEvent>
-#include <QTextDocument>
 
 namespace toolkit {
 
 namespace {
 
-// Keys that edit rather than type, though X11 hands some of them over with a control
-// character as their text (Delete as U+007F, Ctrl+V as U+0016): a key-press handler never
-// sees them, and what they paste is not filtered.
+// Delete only edits: it types no character, though X11 hands it over with one as its text
+// (U+007F), so a key-press handler never sees it and what it deletes is not filtered.
 bool editsRatherThanTypes(const QKeyEvent *event)
 {
-    static const QKeySequence::StandardKey editing[] = {
-        QKeySequence::Paste, QKeySequence::Copy, QKeySequence::Cut,
-        QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo,
-    };
-    if (event->key() == Qt::Key_Delete)
-        return true;
-    for (QKeySequence::StandardKey key : editing) {
-        if (event->matches(key))
-            return true;
-    }
-    return false;
+    return event->key() == Qt::Key_Delete;
+}
+
+// The character code a key types, as the classic key-press event hands it over; 0 for a
+// key that types none (the arrows, Home, End, Delete). Ctrl with a letter types its control
+// code, Ctrl+A 1 to Ctrl+Z 26, which X11 gives as the text and a synthesised event may not.
+// A character outside the 16-bit range arrives as "?", as the classic runtime hands it
+// over, so that a filter still sees (and can discard) it.
+int16_t typedCode(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((event->modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<int16_t>(key - Qt::Key_A + 1);
+    const QString typed = event->text();
+    if (typed.isEmpty() || editsRatherThanTypes(event))
+        return 0;
+    return static_cast<int16_t>(typed.size() == 1 ? typed.at(0).unicode() : u'?');
 }
 
 // Alt with a key that is no access key on the window types nothing, as in the classic
@@ -30,22 +34,6 @@ bool editsRatherThanTypes(const QKeyEvent *event)
 bool isUnusedAccessKey(const QKeyEvent *event)
 {
     return (event->modifiers() & Qt::AltModifier) && !event->text().isEmpty();
-}
-
-// Every `from` in the text as `to`, in one pass. QString::replace takes quadratic time over
-// many matches: seconds for a file of some megabytes of short lines, minutes for larger.
-QString replacedInOnePass(QStringView text, QStringView from, QStringView to)
-{
-    QString result;
-    result.reserve(text.size());
-    qsizetype start = 0;
-    for (qsizetype at = text.indexOf(from); at >= 0; at = text.indexOf(from, start)) {
-        result += text.sliced(start, at - start);
-        result += to;
-        start = at + from.size();
-    }
-    result += text.sliced(start);
-    return result;
 }
 
 } // namespace
@@ -58,14 +46,11 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    const QString typed = event->text();
-    if (!m_keyPress || typed.isEmpty() || editsRatherThanTypes(event)) {
+    const int16_t original = typedCode(event);
+    if (!m_keyPress || original == 0) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // A character outside the 16-bit range arrives as "?", as the classic runtime hands it
-    // over, so that a filter still sees (and can discard) it.
-    const auto original = static_cast<int16_t>(typed.size() == 1 ? typed.at(0).unicode() : u'?');
     int16_t keyAscii = original;
     m_keyPress(keyAscii);
     if (keyAscii == 0) {
@@ -83,50 +68,6 @@ void TextBox::keyPressEvent(QKeyEvent *event)
                        event->isAutoRepeat(), ushort(event->count()));
     QLineEdit::keyPressEvent(&replaced);
     event->setAccepted(replaced.isAccepted());
-}
-
-MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)
-{
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Tab moves on to the next control, as in the classic multi-line box.
-    setTabChangesFocus(true);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_settingText)
-            m_edited = true;
-    });
-}
-
-void MultiLineTextBox::keyPressEvent(QKeyEvent *event)
-{
-    if (isUnusedAccessKey(event)) {
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-QString MultiLineTextBox::text() const
-{
-    if (!m_edited)
-        return m_text;
-    // The raw text: toPlainText() would also turn no-break spaces into spaces and line
-    // separators into line ends. Lines are separated by U+2029 in the document; they get
-    // back the line end the text came with.
-    const QChar lineSeparator = QChar::ParagraphSeparator;
-    return replacedInOnePass(document()->toRawText(), QStringView(&lineSeparator, 1), m_lineEnd);
-}
-
-void MultiLineTextBox::setText(const QString &text)
-{
-    m_text = text;
-    m_edited = false;
-    // A text with LF line ends only (a file from this system) keeps them after an edit.
-    m_lineEnd = !text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')) ? QStringLiteral("\n")
-                                                                                         : QStringLiteral("\r\n");
-    m_settingText = true;
-    setPlainText(replacedInOnePass(text, u"\r\n", u"\n"));
-    m_settingText = false;
 }
 
 } // namespace toolkit

@@ -360,7 +360,8 @@ void ProgramTest::displayOption_data()
     QTest::newRow("-display with no name") << QStringList{QStringLiteral("-display")} << false;
 }
 
-// Qt's own options work without DISPLAY; a display that cannot be reached gets its one line.
+// Qt's own options work without DISPLAY; a display that cannot be reached gets the program's
+// one line.
 void ProgramTest::displayOption()
 {
     QFETCH(QStringList, arguments);
@@ -369,7 +370,9 @@ void ProgramTest::displayOption()
     if (!reachable) {
         QVERIFY2(ended(), "the program did not give up");
         QCOMPARE(m_program->exitCode(), EXIT_FAILURE);
-        QCOMPARE(QString::fromLocal8Bit(m_program->readAllStandardError()), NoDisplayLine);
+        // Qt's own warnings may come first; the program's line is the last word, once.
+        const QString said = QString::fromLocal8Bit(m_program->readAllStandardError());
+        QVERIFY2(said.endsWith(NoDisplayLine) && said.count(NoDisplayLine) == 1, qPrintable(said));
         return;
     }
     const QString mainWindow = waitForWindow(MainTitle);

@@ -6,6 +6,7 @@
 
 #include "closerequest.h"
 #include "windowmanager.h"
+#include "xkbbells.h"
 #include "xvfbserver.h"
 
 #include "app/tester.h"
@@ -13,14 +14,17 @@
 #include "quillet/testing/colourfontprintdriver.h"
 #include "quillet/testing/filedriver.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/runtimeobjects.h"
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 #include "toolkit/twips.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
@@ -29,6 +33,7 @@
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -377,6 +382,7 @@ private slots:
     void globalCall();
     void openShowsTheFile();
     void saveWritesTheContentsBox();
+    void anEditSavesOnlyWhatWasTyped();
     void multiOpenListsTheFiles();
     void hookedOpenRefusedThenAllowed();
     void colour_data();
@@ -384,7 +390,8 @@ private slots:
     void customColoursRoundTrip();
     void font_data();
     void font();
-    void sizeFieldRefusesALetter();
+    void sizeFieldKeys_data();
+    void sizeFieldKeys();
     void print_data();
     void print();
     void help();
@@ -409,8 +416,10 @@ private:
     void chooseCentring(bool onForm);
     void shoot(const QString &name, QWidget *widget);
     void verifyCentred(const DialogSeen &seen, bool onForm);
+    int bellsRung();
 
     std::unique_ptr<app::Tester> m_tester;
+    std::unique_ptr<e2e::XkbBells> m_bells;
     QTemporaryDir m_dir;
     QString m_previousDir;
     // Why the last click() failed.
@@ -430,6 +439,9 @@ void tst_WindowXvfb::initTestCase()
     QVERIFY2(families.contains(QStringLiteral("DejaVu Serif")) && families.contains(QStringLiteral("DejaVu Sans Mono")),
              "needs the DejaVu fonts (fonts-dejavu-core)");
 
+    m_bells = std::make_unique<e2e::XkbBells>(qgetenv("DISPLAY").toStdString());
+    QVERIFY2(m_bells->isListening(), m_bells->error().c_str());
+
     m_tester = std::make_unique<app::Tester>();
     m_tester->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_tester->window));
@@ -438,6 +450,7 @@ void tst_WindowXvfb::initTestCase()
 void tst_WindowXvfb::cleanupTestCase()
 {
     m_tester.reset();
+    m_bells.reset();
     QDir::setCurrent(m_previousDir);
 }
 
@@ -514,6 +527,12 @@ void tst_WindowXvfb::shoot(const QString &name, QWidget *widget)
         return;
     const QString file = screenshotDir() + QLatin1Char('/') + name;
     QVERIFY2(onServer(onScreen(widget)).save(file), qPrintable(QStringLiteral("cannot write ") + file));
+}
+
+// The bells the X server rang for the program since the last call.
+int tst_WindowXvfb::bellsRung()
+{
+    return m_bells->take(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
 }
 
 // A hooked dialog ends centred on the window or on the screen.
@@ -612,6 +631,27 @@ void tst_WindowXvfb::saveWritesTheContentsBox()
     QCOMPARE(readFile(QStringLiteral("saved.htm")), QByteArray("typed on the page"));
     QCOMPARE(text("txtFileName"), path("saved.htm"));
     QCOMPARE(text("txtFilter"), ThreeEntryFilter);
+}
+
+// A file of every kind of line end, an undecodable byte, NUL and a line of some megabytes
+// without blanks opens, takes a typed letter at its end and saves back byte for byte but for
+// that letter.
+void tst_WindowXvfb::anEditSavesOnlyWhatWasTyped()
+{
+    QVERIFY(selectTab(1));
+    const QByteArray original = QByteArray("l1\r\nl2\nl3\rl4 caf\xE9 \0\r\n", 21) + QByteArray(4 << 20, 'x') + "\nlast";
+    QVERIFY(writeFile(QStringLiteral("mixed.htm"), original));
+    auto opened = answerDialog(&m_tester->window, typing({path("mixed.htm")}));
+    QVERIFY2(click("cmdClassOpen"), qPrintable(m_problem));
+    auto *contents = get<toolkit::MultiLineTextBox>("txtContents");
+    QCOMPARE(contents->text().size(), original.size());
+
+    contents->setFocus();
+    QTest::keyClick(contents, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(contents, QStringLiteral("Z"));
+    auto saved = answerDialog(&m_tester->window, typing({path("edited.htm")}));
+    QVERIFY2(click("cmdClassSave"), qPrintable(m_problem));
+    QCOMPARE(readFile(QStringLiteral("edited.htm")), original + "Z");
 }
 
 void tst_WindowXvfb::multiOpenListsTheFiles()
@@ -822,6 +862,8 @@ void tst_WindowXvfb::font()
     QVERIFY2(click(button.constData()), qPrintable(m_problem));
 
     QCOMPARE(dialog->kind, QStringLiteral("font"));
+    // Its own caption, though the hooked colour command left its title on m_cHookDlg.
+    QCOMPARE(dialog->title, QStringLiteral("Font"));
     if (hooked) {
         verifyCentred(*dialog, true);
         QCOMPARE(dialog->questions.size(), size_t(1));
@@ -835,20 +877,47 @@ void tst_WindowXvfb::font()
         shoot(QStringLiteral("font-page.png"), &m_tester->window);
 }
 
-void tst_WindowXvfb::sizeFieldRefusesALetter()
+// Each key as typed into each size field, with the tester's own message service: a refused
+// key rings the X server's bell once and leaves the field as it was, a digit rings nothing.
+// Ctrl+V is a typed code too: with digits on the clipboard it would otherwise paste them.
+void tst_WindowXvfb::sizeFieldKeys_data()
 {
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed"); // what the field gains; empty: refused
+    for (const char *field : {"txtFontMin", "txtFontMax"}) {
+        QTest::addRow("%s: a letter", field) << QByteArray(field) << int(Qt::Key_X) << int(Qt::NoModifier) << QString();
+        QTest::addRow("%s: Ctrl+V", field) << QByteArray(field) << int(Qt::Key_V) << int(Qt::ControlModifier)
+                                            << QString();
+        QTest::addRow("%s: a digit", field) << QByteArray(field) << int(Qt::Key_4) << int(Qt::NoModifier)
+                                             << QStringLiteral("4");
+    }
+}
+
+void tst_WindowXvfb::sizeFieldKeys()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
     QVERIFY(selectTab(3));
-    for (const char *name : {"txtFontMin", "txtFontMax"}) {
-        auto *field = get<QLineEdit>(name);
-        const QString before = field->text();
-        field->setFocus();
-        field->end(false);
-        QTest::keyClicks(field, QStringLiteral("x"));
-        QCOMPARE(field->text(), before);
-        QTest::keyClicks(field, QStringLiteral("4"));
-        QCOMPARE(field->text(), before + QLatin1Char('4'));
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QCOMPARE(field->text(), before);
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    auto *box = get<QLineEdit>(field.constData());
+    const QString before = box->text();
+    box->setFocus();
+    box->end(false);
+    bellsRung(); // whatever rang before this key is not its bell
+
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(bellsRung(), typed.isEmpty() ? 1 : 0);
+    QCOMPARE(box->text(), before + typed);
+
+    // Backspace passes the filter quietly and takes the digit away again.
+    if (!typed.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(bellsRung(), 0);
+        QCOMPARE(box->text(), before);
     }
     QCOMPARE(cCommonDialog::liveObjects(), 1);
 }
@@ -883,6 +952,11 @@ void tst_WindowXvfb::print()
     QFETCH(bool, pageSetup);
     QFETCH(bool, confirm);
     QVERIFY(selectTab(4));
+    // The commands only show their dialogs. A page painted onto the program's printer (the PDF
+    // printer, on a machine without printers) would land in this file.
+    QPrinter &printer = toolkit::PrinterObject::instance().printer();
+    const QString output = path(QStringLiteral("printed-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
+    printer.setOutputFileName(output);
 
     Script script;
     script.confirm = confirm;
@@ -900,6 +974,11 @@ void tst_WindowXvfb::print()
     for (const auto &question : dialog->questions)
         QCOMPARE(question->text, HookQuestion);
     QCOMPARE(get<QLabel>("lblInfo(9)")->text(), QStringLiteral("Printer:"));
+    // The confirmed dialog kept the output file, so that is where a job would have gone;
+    // none went there, and none was left open.
+    QCOMPARE(printer.outputFileName(), output);
+    QVERIFY2(!QFileInfo::exists(output), "the command printed");
+    QVERIFY2(!printer.paintingActive(), "the command left a print job open");
     if (button == "cmdHookSetup" && confirm)
         shoot(QStringLiteral("print-page.png"), &m_tester->window);
 }
@@ -938,20 +1017,14 @@ int main(int argc, char **argv)
     // The bare walk and the one under the window manager may run side by side.
     const std::string logs = QDir::currentPath().toStdString() + (underWindowManager() ? "/openbox-walk-" : "/");
     e2e::XvfbServer server;
-    std::string error;
-    if (!server.start(logs + "xvfb.log", error)) {
-        std::fprintf(stderr, "e2e_window_xvfb: %s\n", error.c_str());
+    if (!server.startForQt(logs + "xvfb.log", "e2e_window_xvfb"))
         return EXIT_FAILURE;
-    }
     e2e::WindowManager windowManager;
-    if (underWindowManager()
-        && !windowManager.start(server.display(), logs + "openbox.log", error)) {
+    std::string error;
+    if (underWindowManager() && !windowManager.start(server.display(), logs + "openbox.log", error)) {
         std::fprintf(stderr, "e2e_window_xvfb: %s\n", error.c_str());
         return EXIT_FAILURE;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DISPLAY", QByteArray::fromStdString(server.display()));
-    qunsetenv("WAYLAND_DISPLAY");
     // The application goes before the server does.
     QApplication application(argc, argv);
     QApplication::setApplicationName(toolkit::applicationTitle());
