@@ -444,7 +444,8 @@ void tst_WindowXvfb::initTestCase()
 
     m_tester = std::make_unique<app::Tester>();
     m_tester->window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_tester->window));
+    // Generous: under a window manager on a busy machine the first map can take a while.
+    QVERIFY(QTest::qWaitForWindowExposed(&m_tester->window, 30000));
 }
 
 void tst_WindowXvfb::cleanupTestCase()
