@@ -66,6 +66,8 @@ private:
     bool start(const QStringList &arguments = {}, bool withDisplay = true);
     // Waits for the program to end; false if it does not within a generous time.
     bool ended();
+    // What the program has said so far and whether it still runs, for a failure's message.
+    QString programState() const;
     QString xdotool(const QStringList &arguments, bool *ok = nullptr) const;
     // The program's visible window of that exact title, once there; empty when it does not come.
     QString waitForWindow(const QString &title) const;
@@ -154,6 +156,13 @@ bool ProgramTest::ended()
     return m_program->waitForFinished(30000);
 }
 
+QString ProgramTest::programState() const
+{
+    return QStringLiteral("the program %1; it said: %2")
+        .arg(m_program->state() == QProcess::Running ? QStringLiteral("runs") : QStringLiteral("has ended"),
+             QString::fromLocal8Bit(m_program->readAllStandardError()));
+}
+
 QString ProgramTest::xdotool(const QStringList &arguments, bool *ok) const
 {
     QProcess process;
@@ -177,7 +186,11 @@ QString ProgramTest::waitForWindow(const QString &title) const
                                            QStringLiteral("--pid"), QString::number(m_program->processId()),
                                            QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')});
             window = found.section(QLatin1Char('\n'), 0, 0);
-            return !window.isEmpty();
+            if (!window.isEmpty())
+                return true;
+            // Each look is a new client of the server: a few a second are enough.
+            QTest::qWait(100);
+            return false;
         },
         20000);
     return found ? window : QString();
@@ -221,7 +234,10 @@ QString ProgramTest::waitForFocusAwayFrom(const QString &window) const
     const bool moved = QTest::qWaitFor(
         [&] {
             focused = focusedWindow();
-            return !focused.isEmpty() && focused != window && isVisible(focused);
+            if (!focused.isEmpty() && focused != window && isVisible(focused))
+                return true;
+            QTest::qWait(100);
+            return false;
         },
         20000);
     return moved ? focused : QString();
@@ -265,7 +281,7 @@ void ProgramTest::focusReturnsToTheDialogAfterNo()
     QFETCH(QString, fileName);
     QVERIFY(start());
     const QString mainWindow = waitForWindow(MainTitle);
-    QVERIFY2(!mainWindow.isEmpty(), "the window did not come up");
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(QStringLiteral("the window did not come up: ") + programState()));
 
     press(mainWindow, page, button.constData());
     const QString dialog = waitForFocusAwayFrom(mainWindow);
@@ -299,7 +315,7 @@ void ProgramTest::homeHoldsNothingNew()
     const QMap<QString, QByteArray> before = filesUnder(m_home);
     QVERIFY(start());
     const QString mainWindow = waitForWindow(MainTitle);
-    QVERIFY2(!mainWindow.isEmpty(), "the window did not come up");
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(QStringLiteral("the window did not come up: ") + programState()));
 
     // Each command's dialog, answered from the keyboard; the name is typed before Enter.
     const struct {
@@ -376,7 +392,7 @@ void ProgramTest::displayOption()
         return;
     }
     const QString mainWindow = waitForWindow(MainTitle);
-    QVERIFY2(!mainWindow.isEmpty(), qPrintable(QString::fromLocal8Bit(m_program->readAllStandardError())));
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(QStringLiteral("the window did not come up: ") + programState()));
     QVERIFY2(closeProgram(mainWindow), "the program did not end after its window's close request");
     QCOMPARE(m_program->exitCode(), 0);
 }
@@ -396,10 +412,7 @@ void ProgramTest::destroyedWindowEndsTheProgram()
     QFETCH(QByteArray, upThen);
     QVERIFY(start());
     const QString mainWindow = waitForWindow(MainTitle);
-    QVERIFY2(!mainWindow.isEmpty(), qPrintable(QStringLiteral("the window did not come up (%1, pid %2): %3; windows %4")
-                                                   .arg(m_program->state()).arg(m_program->processId())
-                                                   .arg(QString::fromLocal8Bit(m_program->readAllStandardError()))
-                                                   .arg(xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Velmora")}))));
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(QStringLiteral("the window did not come up: ") + programState()));
     if (!upThen.isEmpty()) {
         press(mainWindow, 2, upThen == "plain" ? "cmdColor" : "cmdColorHook");
         QVERIFY(!waitForFocusAwayFrom(mainWindow).isEmpty());
