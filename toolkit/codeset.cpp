@@ -364,6 +364,19 @@ void decodeByConverter(const Converter &converter, const char *bytes, qsizetype 
     text.resize(written);
 }
 
+// Decodes UTF-8 or ASCII bytes into text, which has room for a unit per byte and is then
+// cut to the units decoded. The bytes may lie in the upper half of the text's memory, so
+// nothing is written to the text before they are decoded (a resize writes a terminator).
+void decodeAsciiBasedInto(Kind kind, const char *bytes, qsizetype size, QString &text, Utf8Path path)
+{
+    const auto *in = reinterpret_cast<const uchar *>(bytes);
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    const bool blocks = path == Utf8Path::Blocks && detail::utf8BlocksAvailable();
+    const char16_t *outEnd = kind == Kind::Ascii ? decodeAsciiBased<Kind::Ascii>(in, in + size, out, false)
+                                                 : decodeAsciiBased<Kind::Utf8>(in, in + size, out, blocks);
+    text.resize(outEnd - out);
+}
+
 // How many bytes a text encoder hands out at a time.
 constexpr qsizetype encodedPieceBytes = qsizetype(1) << 20;
 
@@ -388,23 +401,6 @@ QString fromCodePage(const char *bytes, qsizetype size)
 {
     return fromCodePage(bytes, size, systemCodeSet().constData());
 }
-
-namespace {
-
-// Decodes UTF-8 or ASCII bytes into text, which has room for a unit per byte and is then
-// cut to the units decoded. The bytes may lie in the upper half of the text's memory, so
-// nothing is written to the text before they are decoded (a resize writes a terminator).
-void decodeAsciiBasedInto(Kind kind, const char *bytes, qsizetype size, QString &text, Utf8Path path)
-{
-    const auto *in = reinterpret_cast<const uchar *>(bytes);
-    auto *out = reinterpret_cast<char16_t *>(text.data());
-    const bool blocks = path == Utf8Path::Blocks && detail::utf8BlocksAvailable();
-    const char16_t *outEnd = kind == Kind::Ascii ? decodeAsciiBased<Kind::Ascii>(in, in + size, out, false)
-                                                 : decodeAsciiBased<Kind::Utf8>(in, in + size, out, blocks);
-    text.resize(outEnd - out);
-}
-
-} // namespace
 
 QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet)
 {
