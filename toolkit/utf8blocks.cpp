@@ -56,16 +56,19 @@ constexpr Gather pairGather = [] {
     return gather;
 }();
 
-// Keyed by four 32-bit lanes that each hold a character's UTF-8 bytes from its lowest
-// byte on: bit k says lane k has two bytes or more, bit k + 4 that it has three.
-constexpr Gather utf8Gather = [] {
+// Keyed by four characters whose first two UTF-8 bytes are in 16-bit lanes 0 to 3 and
+// whose third bytes follow from byte 8 on: bit k says character k has two bytes or more,
+// bit k + 4 that it has three.
+constexpr Gather tripleGather = [] {
     Gather gather;
     for (unsigned key = 0; key < 256; ++key) {
         unsigned next = 0;
         for (unsigned lane = 0; lane < 4; ++lane) {
-            const unsigned length = 1 + ((key >> lane) & 1) + ((key >> (lane + 4)) & 1);
-            for (unsigned byte = 0; byte < length; ++byte)
-                gather.shuffle[key][next++] = uint8_t(4 * lane + byte);
+            gather.shuffle[key][next++] = uint8_t(2 * lane);
+            if (key & (1u << lane))
+                gather.shuffle[key][next++] = uint8_t(2 * lane + 1);
+            if (key & (1u << (lane + 4)))
+                gather.shuffle[key][next++] = uint8_t(8 + lane);
         }
         gather.bytes[key] = uint8_t(next);
         while (next < 16)
@@ -135,21 +138,33 @@ UTF8_BLOCKS inline char *storeUtf8OfPairs(__m128i units, char *out)
     return out + pairGather.bytes[key];
 }
 
-// Writes the UTF-8 of four units (32-bit lanes, no surrogates); the end of what it wrote.
+// 0xFFFF in each 16-bit lane that is at least bound.
+UTF8_BLOCKS inline __m128i unitsAtLeast(__m128i units, uint16_t bound)
+{
+    return _mm_cmpeq_epi16(_mm_max_epu16(units, _mm_set1_epi16(short(bound))), units);
+}
+
+// Writes the UTF-8 of eight units (no surrogates), four at a time; the end of what it wrote.
 UTF8_BLOCKS inline char *storeUtf8Of(__m128i units, char *out)
 {
-    const __m128i twoOrMore = _mm_cmpgt_epi32(units, _mm_set1_epi32(0x7F));
-    const __m128i three = _mm_cmpgt_epi32(units, _mm_set1_epi32(0x7FF));
-    const __m128i low = _mm_or_si128(_mm_and_si128(units, _mm_set1_epi32(0x3F)), _mm_set1_epi32(0x80));
-    const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(units, 6), _mm_set1_epi32(0x3F)), _mm_set1_epi32(0x80));
-    const __m128i twoBytes = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(units, 6), _mm_set1_epi32(0xC0)), _mm_slli_epi32(low, 8));
-    const __m128i threeBytes = _mm_or_si128(_mm_or_si128(_mm_srli_epi32(units, 12), _mm_set1_epi32(0xE0)),
-                                            _mm_or_si128(_mm_slli_epi32(middle, 8), _mm_slli_epi32(low, 16)));
-    const __m128i bytes = _mm_blendv_epi8(_mm_blendv_epi8(units, twoBytes, twoOrMore), threeBytes, three);
-    const unsigned key = unsigned(_mm_movemask_ps(_mm_castsi128_ps(twoOrMore))) |
-                         unsigned(_mm_movemask_ps(_mm_castsi128_ps(three))) << 4;
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), gatherBy(utf8Gather, key, bytes));
-    return out + utf8Gather.bytes[key];
+    const __m128i twoOrMore = unitsAtLeast(units, 0x80);
+    const __m128i three = unitsAtLeast(units, 0x800);
+    const __m128i low = _mm_or_si128(_mm_and_si128(units, _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i middle = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0x3F)), _mm_set1_epi16(0x80));
+    const __m128i twoBytes = _mm_or_si128(_mm_or_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0xC0)), _mm_slli_epi16(low, 8));
+    const __m128i threeFirstBytes =
+        _mm_or_si128(_mm_or_si128(_mm_srli_epi16(units, 12), _mm_set1_epi16(0xE0)), _mm_slli_epi16(middle, 8));
+    const __m128i firstBytes = _mm_blendv_epi8(_mm_blendv_epi8(units, twoBytes, twoOrMore), threeFirstBytes, three);
+    const __m128i thirdBytes = _mm_packus_epi16(low, low);
+    const unsigned lengths = unsigned(_mm_movemask_epi8(_mm_packs_epi16(twoOrMore, three)));
+    const unsigned firstKey = (lengths & 0x0F) | ((lengths >> 4) & 0xF0);
+    const unsigned secondKey = ((lengths >> 4) & 0x0F) | ((lengths >> 8) & 0xF0);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                     gatherBy(tripleGather, firstKey, _mm_unpacklo_epi64(firstBytes, thirdBytes)));
+    out += tripleGather.bytes[firstKey];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out),
+                     gatherBy(tripleGather, secondKey, _mm_unpackhi_epi64(firstBytes, _mm_srli_si128(thirdBytes, 4))));
+    return out + tripleGather.bytes[secondKey];
 }
 
 } // namespace
@@ -231,9 +246,7 @@ UTF8_BLOCKS const char16_t *encodeUtf8Blocks(const char16_t *&in, const char16_t
             stop = source + 8;
             break;
         } else {
-            const __m128i zero = _mm_setzero_si128();
-            target = storeUtf8Of(_mm_unpacklo_epi16(units, zero), target);
-            target = storeUtf8Of(_mm_unpackhi_epi16(units, zero), target);
+            target = storeUtf8Of(units, target);
         }
         source += 8;
     }
