@@ -20,62 +20,53 @@ struct Gather {
     uint8_t bytes[256] = {};
 };
 
-// Keyed by a mask of eight 16-bit lanes: the lanes whose bit is set.
-constexpr Gather laneGather = [] {
-    Gather gather;
-    for (unsigned mask = 0; mask < 256; ++mask) {
-        unsigned next = 0;
-        for (unsigned lane = 0; lane < 8; ++lane) {
-            if (mask & (1u << lane)) {
-                gather.shuffle[mask][next++] = uint8_t(2 * lane);
-                gather.shuffle[mask][next++] = uint8_t(2 * lane + 1);
-            }
-        }
-        gather.bytes[mask] = uint8_t(next);
-        while (next < 16)
-            gather.shuffle[mask][next++] = 0x80; // pshufb writes zero
-    }
-    return gather;
-}();
-
-// Keyed by eight 16-bit lanes that each hold a character's UTF-8 bytes from its lowest
-// byte on: bit k says lane k has two bytes, else it has one.
-constexpr Gather pairGather = [] {
+// The table in which key picks the bytes that pick(key, take) hands to take, in order.
+template <typename Pick>
+constexpr Gather gatherTable(Pick pick)
+{
     Gather gather;
     for (unsigned key = 0; key < 256; ++key) {
         unsigned next = 0;
-        for (unsigned lane = 0; lane < 8; ++lane) {
-            gather.shuffle[key][next++] = uint8_t(2 * lane);
-            if (key & (1u << lane))
-                gather.shuffle[key][next++] = uint8_t(2 * lane + 1);
-        }
+        pick(key, [&](unsigned byte) { gather.shuffle[key][next++] = uint8_t(byte); });
         gather.bytes[key] = uint8_t(next);
         while (next < 16)
-            gather.shuffle[key][next++] = 0x80;
+            gather.shuffle[key][next++] = 0x80; // pshufb writes zero
     }
     return gather;
-}();
+}
+
+// Keyed by a mask of eight 16-bit lanes: the lanes whose bit is set.
+constexpr Gather laneGather = gatherTable([](unsigned mask, auto take) {
+    for (unsigned lane = 0; lane < 8; ++lane) {
+        if (mask & (1u << lane)) {
+            take(2 * lane);
+            take(2 * lane + 1);
+        }
+    }
+});
+
+// Keyed by eight 16-bit lanes that each hold a character's UTF-8 bytes from its lowest
+// byte on: bit k says lane k has two bytes, else it has one.
+constexpr Gather pairGather = gatherTable([](unsigned key, auto take) {
+    for (unsigned lane = 0; lane < 8; ++lane) {
+        take(2 * lane);
+        if (key & (1u << lane))
+            take(2 * lane + 1);
+    }
+});
 
 // Keyed by four characters whose first two UTF-8 bytes are in 16-bit lanes 0 to 3 and
 // whose third bytes follow from byte 8 on: bit k says character k has two bytes or more,
 // bit k + 4 that it has three.
-constexpr Gather tripleGather = [] {
-    Gather gather;
-    for (unsigned key = 0; key < 256; ++key) {
-        unsigned next = 0;
-        for (unsigned lane = 0; lane < 4; ++lane) {
-            gather.shuffle[key][next++] = uint8_t(2 * lane);
-            if (key & (1u << lane))
-                gather.shuffle[key][next++] = uint8_t(2 * lane + 1);
-            if (key & (1u << (lane + 4)))
-                gather.shuffle[key][next++] = uint8_t(8 + lane);
-        }
-        gather.bytes[key] = uint8_t(next);
-        while (next < 16)
-            gather.shuffle[key][next++] = 0x80;
+constexpr Gather tripleGather = gatherTable([](unsigned key, auto take) {
+    for (unsigned lane = 0; lane < 4; ++lane) {
+        take(2 * lane);
+        if (key & (1u << lane))
+            take(2 * lane + 1);
+        if (key & (1u << (lane + 4)))
+            take(8 + lane);
     }
-    return gather;
-}();
+});
 
 UTF8_BLOCKS inline __m128i gatherBy(const Gather &gather, unsigned key, __m128i parts)
 {

@@ -67,6 +67,15 @@ Encoded encoded(QStringView text, Utf8Path path)
     return {bytes, encoder.substituted()};
 }
 
+// Both paths give the same bytes, and the same note of a character that became "?".
+void verifyEncodedAlike(QStringView text)
+{
+    const Encoded blocks = encoded(text, Utf8Path::Blocks);
+    const Encoded oneByOne = encoded(text, Utf8Path::OneByOne);
+    QVERIFY(blocks.bytes == oneByOne.bytes);
+    QCOMPARE(blocks.substituted, oneByOne.substituted);
+}
+
 // The units of every class the encoder tells apart: ASCII, two- and three-byte units,
 // the ends of the surrogate ranges, escapes, and lone or paired surrogates.
 QString randomText(QRandomGenerator &random, int units)
@@ -179,8 +188,7 @@ private slots:
         }
     }
 
-    // Random texts of every unit class, also longer than an encoder's piece of 2^20 bytes:
-    // the same bytes, and the same note of a character that became "?".
+    // Random texts of every unit class, also longer than an encoder's piece of 2^20 bytes.
     void encodesAsOneByOne_data()
     {
         QTest::addColumn<int>("units");
@@ -195,11 +203,9 @@ private slots:
         QFETCH(int, rounds);
         QRandomGenerator random{quint32(units)};
         for (int round = 0; round < rounds; ++round) {
-            const QString text = randomText(random, units);
-            const Encoded blocks = encoded(text, Utf8Path::Blocks);
-            const Encoded oneByOne = encoded(text, Utf8Path::OneByOne);
-            QVERIFY(blocks.bytes == oneByOne.bytes);
-            QCOMPARE(blocks.substituted, oneByOne.substituted);
+            verifyEncodedAlike(randomText(random, units));
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 
@@ -225,10 +231,9 @@ private slots:
             for (int position = 0; position < 24; ++position) {
                 QString text = filler.repeated(12);
                 text.insert(position, units);
-                const Encoded blocks = encoded(text, Utf8Path::Blocks);
-                const Encoded oneByOne = encoded(text, Utf8Path::OneByOne);
-                QVERIFY(blocks.bytes == oneByOne.bytes);
-                QCOMPARE(blocks.substituted, oneByOne.substituted);
+                verifyEncodedAlike(text);
+                if (QTest::currentTestFailed())
+                    return;
             }
         }
     }
