@@ -13,6 +13,7 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +82,16 @@ void applyOptions(const ControlEntry &entry, QWidget *control)
         option->setChecked(entry.options & Selected);
 }
 
+// The window's 16 x 16 icon, read as the PNG it is: a reader left to guess the format would
+// load and ask every image format plugin first. The scalable icon is for the desktop's menu,
+// as Qt here has no SVG image reader.
+QIcon windowIconImage()
+{
+    QImageReader reader(QStringLiteral(":/icons/ftest.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 // The widget that takes the keyboard focus for a control, or nullptr for one that never does.
 QWidget *focusTaker(QWidget *control)
 {
@@ -95,9 +106,7 @@ fTest::fTest(dialogs::DialogFactory &factory, toolkit::MessageService &messages,
 {
     setObjectName(QStringLiteral("fTest"));
     setWindowTitle(QStringLiteral("Velmora Quillet Tester"));
-    QIcon icon(QStringLiteral(":/icons/ftest.png"));
-    icon.addFile(QStringLiteral(":/icons/ftest.svg"));
-    setWindowIcon(icon);
+    setWindowIcon(windowIconImage());
     setGeometry(toolkit::twipsToPixels(ClientLeft, ClientTop, ClientWidth, ClientHeight));
     // Every control inherits the toolkit's face; the layout sets no font of its own.
     setFont(toolkit::defaultFont());
