@@ -1,6 +1,7 @@
 #include "app/ftest.h"
 
 #include "app/layout.h"
+#include "toolkit/bandedpaint.h"
 #include "toolkit/commandbutton.h"
 #include "toolkit/errors.h"
 #include "toolkit/errortrap.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
@@ -62,6 +64,8 @@ QWidget *createControl(const ControlEntry &entry, QWidget *parent)
     case ControlKind::MultiLineTextBox: {
         auto *box = new toolkit::MultiLineTextBox(parent);
         box->setText(caption);
+        // The box's full-height scroll bar is the tallest fill of the window.
+        toolkit::paintInBands(box->verticalScrollBar());
         return box;
     }
     }
