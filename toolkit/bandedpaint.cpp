@@ -11,9 +11,6 @@ namespace toolkit {
 
 namespace {
 
-// Rows of one band: even several vertical edges of one band stay under a hundred rows.
-constexpr int BandRows = 32;
-
 class BandedPainter : public QObject {
 public:
     explicit BandedPainter(QWidget *widget) : QObject(widget) { widget->installEventFilter(this); }
@@ -43,11 +40,11 @@ private:
         m_painting = true;
         const QRect area = region.boundingRect();
         const qreal ratio = widget->devicePixelRatioF();
-        QImage band(QSize(area.width(), BandRows) * ratio, QImage::Format_ARGB32_Premultiplied);
+        QImage band(QSize(area.width(), PaintBandRows) * ratio, QImage::Format_ARGB32_Premultiplied);
         band.setDevicePixelRatio(ratio);
         QPainter painter(widget);
-        for (int top = area.top(); top <= area.bottom(); top += BandRows) {
-            const QRect rows(area.left(), top, area.width(), std::min(BandRows, area.bottom() + 1 - top));
+        for (int top = area.top(); top <= area.bottom(); top += PaintBandRows) {
+            const QRect rows(area.left(), top, area.width(), std::min(PaintBandRows, area.bottom() + 1 - top));
             if (!region.intersects(rows))
                 continue;
             band.fill(Qt::transparent);

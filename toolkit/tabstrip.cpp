@@ -1,5 +1,6 @@
 #include "toolkit/tabstrip.h"
 
+#include "toolkit/bandedpaint.h"
 #include "toolkit/errors.h"
 
 #include <QMouseEvent>
@@ -7,14 +8,6 @@
 #include <QStylePainter>
 
 namespace toolkit {
-
-namespace {
-
-// Rows of one band of the pane's paint: a band's two side edges must stay well under the
-// hundred rows at which the raster engine starts its threads.
-constexpr int PaneBandRows = 32;
-
-} // namespace
 
 // QTabBar says nothing when the user clicks the tab that is already selected; the strip
 // reports that click too.
@@ -107,11 +100,9 @@ void TabStrip::paintEvent(QPaintEvent *)
     if (m_tabs->currentIndex() >= 0)
         option.selectedTabRect = m_tabs->tabRect(m_tabs->currentIndex()).translated(m_tabs->pos());
     option.rect = m_pane;
-    // Qt's raster engine hands a fill of a hundred rows or more to its pool of threads, and
-    // waking them costs many times what the pane's few lines cost, most of all on a busy
-    // machine. Bands of rows fewer than that are filled on this thread, to the same pixels.
-    for (int top = 0; top < height(); top += PaneBandRows) {
-        painter.setClipRect(QRect(0, top, width(), PaneBandRows));
+    // In bands, so that Qt fills the pane's tall edges on this thread (see toolkit/bandedpaint.h).
+    for (int top = 0; top < height(); top += PaintBandRows) {
+        painter.setClipRect(QRect(0, top, width(), PaintBandRows));
         painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
     }
 }
