@@ -230,11 +230,24 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void report(const char *what, const char *unit, double tester, double minimal)
+// The figures of one program, in the order of the pairs.
+struct Series {
+    std::vector<double> tester, minimal;
+};
+
+// Each figure beside its peer, their ratio beside the target, and the median of the ratios
+// pair by pair, which a change of the machine's load during the run moves less.
+void report(const char *what, const char *unit, const Series &series, double scale)
 {
+    std::vector<double> pairRatios;
+    for (size_t i = 0; i < series.tester.size(); ++i)
+        pairRatios.push_back(series.tester[i] / series.minimal[i]);
+    const double tester = median(series.tester) / scale, minimal = median(series.minimal) / scale;
     const double ratio = tester / minimal;
-    std::printf("%s: tester %.1f %s, minimal window with one label %.1f %s: %.3fx (target %.2fx: %s)\n", what, tester,
-                unit, minimal, unit, ratio, TargetRatio, ratio <= TargetRatio ? "met" : "missed");
+    std::printf("%s: tester %.1f %s, minimal window with one label %.1f %s: %.3fx (target %.2fx: %s); "
+                "pair by pair %.3fx\n",
+                what, tester, unit, minimal, unit, ratio, TargetRatio, ratio <= TargetRatio ? "met" : "missed",
+                median(pairRatios));
 }
 
 int measure(Runner &runner, int pairs, const std::string &display)
@@ -245,21 +258,21 @@ int measure(Runner &runner, int pairs, const std::string &display)
         if (!runner.run(program))
             return 1;
     }
-    std::vector<double> millis[2], peakKiB[2];
+    Series millis, peakKiB;
     for (int pair = 0; pair < pairs; ++pair) {
         for (int i = 0; i < 2; ++i) {
             const int which = pair % 2 ? 1 - i : i;
             const std::optional<Sample> sample = runner.run(programs[which]);
             if (!sample)
                 return 1;
-            millis[which].push_back(sample->millis);
-            peakKiB[which].push_back(double(sample->peakKiB));
+            (which == 0 ? millis.tester : millis.minimal).push_back(sample->millis);
+            (which == 0 ? peakKiB.tester : peakKiB.minimal).push_back(double(sample->peakKiB));
         }
     }
 
     std::printf("bench_startup: %d pairs on Xvfb %s, medians (%s build)\n", pairs, display.c_str(), VELMORA_BUILD_TYPE);
-    report("first painted frame", "ms", median(millis[0]), median(millis[1]));
-    report("peak resident memory", "MiB", median(peakKiB[0]) / 1024, median(peakKiB[1]) / 1024);
+    report("first painted frame", "ms", millis, 1.0);
+    report("peak resident memory", "MiB", peakKiB, 1024.0);
     return 0;
 }
 
