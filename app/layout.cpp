@@ -1,6 +1,6 @@
 #include "app/layout.h"
 
-#include "toolkit/commandbutton.h"
+#include "toolkit/accesskey.h"
 
 #include <iterator>
 

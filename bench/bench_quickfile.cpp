@@ -4,8 +4,9 @@
 //
 //   bench_quickfile [directory]     (default: the system's temporary directory)
 //
-// Targets: read within 3x the plain read; write within 1.5x the plain write plus flush;
-// a read's peak memory at most the file's bytes + its UTF-16 text + 1 MiB.
+// Targets: in UTF-8, read within 1.2x the plain read and write within 1.15x the plain
+// write plus flush; in the single-byte code set, 3x and 1.5x; in both, a read's peak memory
+// at most the file's bytes + its UTF-16 text + 1 MiB.
 
 #include "pages/file/quickfile.h"
 #include "toolkit/fileservices.h"
@@ -129,7 +130,12 @@ qint64 peakResidentRise(const std::function<void()> &action)
     return qint64(statusKiB("VmHWM") - before) * 1024;
 }
 
-void benchmark(const char *locale, const QStringList &words, const QString &directory)
+struct Targets {
+    double read;
+    double write;
+};
+
+void benchmark(const char *locale, const QStringList &words, const QString &directory, Targets targets)
 {
     if (!std::setlocale(LC_CTYPE, locale)) {
         std::printf("%s: locale not installed, skipped\n", locale);
@@ -163,10 +169,10 @@ void benchmark(const char *locale, const QStringList &words, const QString &dire
     const double writeRatio = median(writeQuick) / median(writePlain);
     std::printf("%s (%s): %lld bytes, %lld characters\n", locale, toolkit::files::systemCodeSet().constData(),
                 qlonglong(bytes.size()), qlonglong(text.size()));
-    std::printf("  read : plain %8.1f ms, QuickFileRead  %8.1f ms, %.2fx (target 3x: %s)\n", median(readPlain),
-                median(readQuick), readRatio, readRatio <= 3.0 ? "met" : "MISSED");
-    std::printf("  write: plain %8.1f ms, QuickFileWrite %8.1f ms, %.2fx (target 1.5x: %s)\n", median(writePlain),
-                median(writeQuick), writeRatio, writeRatio <= 1.5 ? "met" : "MISSED");
+    std::printf("  read : plain %8.1f ms, QuickFileRead  %8.1f ms, %.2fx (target %.2gx: %s)\n", median(readPlain),
+                median(readQuick), readRatio, targets.read, readRatio <= targets.read ? "met" : "MISSED");
+    std::printf("  write: plain %8.1f ms, QuickFileWrite %8.1f ms, %.2fx (target %.3gx: %s)\n", median(writePlain),
+                median(writeQuick), writeRatio, targets.write, writeRatio <= targets.write ? "met" : "MISSED");
     std::printf("  of which the conversions alone: to the code page %.1f ms, from it %.1f ms\n", median(encode),
                 median(decode));
     std::printf("  read peak resident rise %.1f MiB, bound %.1f MiB (%s)\n", peak / 1048576.0, bound / 1048576.0,
@@ -188,11 +194,11 @@ int main(int argc, char **argv)
     benchmark("C", {QStringLiteral("The"), QStringLiteral("quick"), QStringLiteral("brown"), QStringLiteral("fox"),
                     QStringLiteral("jumps"), QStringLiteral("over"), QStringLiteral("the"), QStringLiteral("lazy"),
                     QStringLiteral("dog,"), QStringLiteral("1234567890.")},
-              dir.path());
+              dir.path(), {3.0, 1.5});
     benchmark("C.UTF-8", {QStringLiteral("Gr\u00FC\u00DFe"), QStringLiteral("aus"), QStringLiteral("K\u00F6ln,"),
                           QStringLiteral("\u6771\u4EAC"), QStringLiteral("und"), QStringLiteral("\u041C\u043E\u0441\u043A\u0432\u0430;"),
                           QStringLiteral("caf\u00E9"), QStringLiteral("\u20AC12,50"), QStringLiteral("the"),
                           QStringLiteral("plain"), QStringLiteral("words")},
-              dir.path());
+              dir.path(), {1.2, 1.15});
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillet/export.h"
 #include "toolkit/colorref.h"
 #include "toolkit/errors.h"
 #include "toolkit/fontobject.h"
@@ -34,7 +35,7 @@ using CentreTarget = std::variant<QWidget *, const toolkit::ScreenObject *>;
 
 // The six events of a hooked dialog. They arrive on the GUI thread, nested inside the
 // Show call that put the dialog up.
-class DialogEvents {
+class QUILLET_EXPORT DialogEvents {
 public:
     virtual ~DialogEvents() = default;
     virtual void DialogClose() = 0;
@@ -49,7 +50,7 @@ public:
 // One common dialog object. It stores every property; the Show methods, the custom colour
 // table, SplitMultiSelection and CentreDialog belong to the component behind it.
 // Objects are held by std::shared_ptr and released when their last holder lets go.
-class cCommonDialog {
+class QUILLET_EXPORT cCommonDialog {
 public:
     cCommonDialog();
     virtual ~cCommonDialog();

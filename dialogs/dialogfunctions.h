@@ -1,12 +1,13 @@
 #pragma once
 
+#include "quillet/export.h"
 #include "dialogs/commondialog.h"
 
 namespace dialogs {
 
 // The component's global functions: one object for the program, made on first use.
 // Every argument is by reference, as in the original contract.
-class DialogFunctions {
+class QUILLET_EXPORT DialogFunctions {
 public:
     virtual ~DialogFunctions() = default;
 
@@ -68,7 +69,7 @@ public:
 };
 
 // How the window creates dialog objects; main() hands it the component in use.
-class DialogFactory {
+class QUILLET_EXPORT DialogFactory {
 public:
     virtual ~DialogFactory() = default;
     virtual DialogRef createDialog() = 0;

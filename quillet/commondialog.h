@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillet/export.h"
 #include "dialogs/commondialog.h"
 
 #include <QStringList>
@@ -7,7 +8,7 @@
 namespace quillet {
 
 // The component's dialog object: the Windows common-dialog contract over Qt's dialogs.
-class CommonDialog : public dialogs::cCommonDialog {
+class QUILLET_EXPORT CommonDialog : public dialogs::cCommonDialog {
 public:
     CommonDialog() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quillet/export.h"
 #include "toolkit/colorref.h"
 
 #include <array>
@@ -10,7 +11,7 @@ namespace quillet {
 // The sixteen custom colours of the colour dialog: one table for the whole component,
 // shared by every dialog object and outliving them. It starts at the defaults in every
 // run; nothing is kept in a settings file.
-class CustomColorTable {
+class QUILLET_PRIVATE_EXPORT CustomColorTable {
 public:
     static CustomColorTable &instance();
 

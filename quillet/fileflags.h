@@ -2,6 +2,8 @@
 
 // The OFN_ flags of the open and save dialogs and what each one does in this component.
 
+#include "quillet/export.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -55,7 +57,7 @@ struct FileFlag {
 };
 
 // Every OFN_ flag, in the order of its value. quillet/README.md mirrors this table.
-std::span<const FileFlag> fileFlags();
+QUILLET_EXPORT std::span<const FileFlag> fileFlags();
 
 // What a Flags value asks of a file dialog, read from the table above. Bits that are no
 // OFN_ flag are ignored.
@@ -67,6 +69,6 @@ struct FileRules {
     bool createPrompt = false;
     bool showHidden = false;
 };
-FileRules fileRules(int32_t flags);
+QUILLET_EXPORT FileRules fileRules(int32_t flags);
 
 } // namespace quillet

@@ -3,7 +3,7 @@
 #include "quillet/commondialog.h"
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
-#include "toolkit/commandbutton.h"
+#include "toolkit/accesskey.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,9 +25,6 @@ namespace {
 
 using toolkit::ColorRef;
 using toolkit::rgb;
-
-// The largest size the Windows dialog accepts, used when no limits are set.
-constexpr int LargestSize = 1638;
 
 struct NamedColor {
     const char *name;
@@ -85,7 +82,7 @@ const FontFlag fontFlags[] = {
     {0x2, nullptr},           // CF_PRINTERFONTS: Qt prints in the screen fonts, so the same list
     {0x40, nullptr},          // CF_INITTOLOGFONTSTRUCT: the dialog always starts from Font
     {0x100, showEffects},     // CF_EFFECTS: underline, strikeout and the colour list
-    {0x2000, nullptr},        // CF_LIMITSIZE: the limits apply whenever both sizes are set
+    {0x2000, nullptr},        // CF_LIMITSIZE: each limit applies whenever it is above 0
     {0x4000, fixedPitchOnly}, // CF_FIXEDPITCHONLY: fixed-pitch faces only
 };
 
@@ -100,12 +97,11 @@ FontDialog::Options optionsFor(const CommonDialog &dialog)
         if ((dialog.Flags() & entry.flag) && entry.apply)
             entry.apply(options);
     }
-    if (dialog.MinFontSize() > 0 && dialog.MaxFontSize() > 0) {
-        if (dialog.MinFontSize() > dialog.MaxFontSize())
-            throw toolkit::NumberedError(toolkit::err::FontSizeRange);
-        options.minSize = dialog.MinFontSize();
-        options.maxSize = dialog.MaxFontSize();
-    }
+    // A limit of 0 leaves that end open; the other limit still holds.
+    options.minSize = dialog.MinFontSize();
+    options.maxSize = dialog.MaxFontSize();
+    if (options.lowestSize() > options.highestSize())
+        throw toolkit::NumberedError(toolkit::err::FontSizeRange);
     return options;
 }
 
@@ -157,10 +153,7 @@ void FontDialog::buildControls()
     m_sizes->setObjectName(QStringLiteral("sizeList"));
     m_sizeBox = new QSpinBox(this);
     m_sizeBox->setObjectName(QStringLiteral("sizeBox"));
-    if (limited())
-        m_sizeBox->setRange(m_options.minSize, m_options.maxSize);
-    else
-        m_sizeBox->setRange(1, LargestSize);
+    m_sizeBox->setRange(m_options.lowestSize(), m_options.highestSize());
 
     m_effects = new QGroupBox(tr("Effects"), this);
     m_effects->setObjectName(QStringLiteral("effects"));
@@ -257,7 +250,7 @@ void FontDialog::fillSizes()
     if (sizes.isEmpty())
         sizes = QFontDatabase::standardSizes();
     for (int size : sizes) {
-        if (!limited() || (size >= m_options.minSize && size <= m_options.maxSize))
+        if (size >= m_options.lowestSize() && size <= m_options.highestSize())
             m_sizes->addItem(QString::number(size));
     }
     sizeBoxChanged(m_sizeBox->value());
@@ -308,8 +301,8 @@ void showFontDialog(CommonDialog &dialog)
     const FontDialog::Options options = optionsFor(dialog);
     HookedDialog<FontDialog> fontDialog(dialog, options, startOf(dialog.Font().get(), dialog.FontColor()),
                                         ownerWidget(dialog.OwnerWindow()));
-    if (!dialog.Title().isEmpty())
-        fontDialog.setWindowTitle(dialog.Title());
+    // The caption is the dialog's own whatever Title holds, as the Windows font dialog takes
+    // none: a hooked object may still hold the title its last file or print command set.
     applyModality(fontDialog);
 
     if (fontDialog.exec() != QDialog::Accepted) {

@@ -5,6 +5,7 @@
 // faceList, styleList, sizeList, sizeBox, effects, underlineBox, strikeoutBox, colorList,
 // sample, buttonBox.
 
+#include "quillet/export.h"
 #include "toolkit/colorref.h"
 
 #include <QDialog>
@@ -30,14 +31,17 @@ struct FontChoice {
     toolkit::ColorRef color = 0;
 };
 
-class FontDialog : public QDialog {
+class QUILLET_EXPORT FontDialog : public QDialog {
     Q_OBJECT
 public:
     struct Options {
         QStringList faces;
-        // Both above 0: only sizes from minSize to maxSize are offered.
+        // Each limit applies when it is above 0: no size below minSize, none above maxSize.
         int minSize = 0;
         int maxSize = 0;
+        // The sizes offered; an open end runs to the smallest or largest size of the Windows dialog.
+        int lowestSize() const { return minSize > 0 ? minSize : 1; }
+        int highestSize() const { return maxSize > 0 ? maxSize : 1638; }
         bool effects = false; // underline, strikeout and colour
     };
 
@@ -49,7 +53,6 @@ public:
     FontChoice choice() const;
 
 private:
-    bool limited() const { return m_options.minSize > 0 && m_options.maxSize > 0; }
     void buildControls();
     void fillColors(toolkit::ColorRef start);
     void select(const FontChoice &start);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "quillet/export.h"
 #include "dialogs/dialogfunctions.h"
 
 namespace quillet {
 
 // The component's global functions.
-class Functions : public dialogs::DialogFunctions {
+class QUILLET_EXPORT Functions : public dialogs::DialogFunctions {
 public:
     bool ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &fileMustExist, int32_t &multiSelect,
                         int32_t &readOnly, int32_t &hideReadOnly, QString &filter, int32_t &filterIndex,
@@ -35,7 +36,7 @@ private:
 };
 
 // Creates the component's objects.
-class Factory : public dialogs::DialogFactory {
+class QUILLET_EXPORT Factory : public dialogs::DialogFactory {
 public:
     dialogs::DialogRef createDialog() override;
     dialogs::DialogFunctions &functions() override;

@@ -7,8 +7,9 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libicu-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev libxcb-damage0-dev
+  xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev libxcb-xkb-dev libxcb-damage0-dev
   desktop-file-utils
+  locales
   clang libclang-rt-14-dev
 )
 

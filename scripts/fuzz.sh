@@ -6,9 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 bash "$root/scripts/bootstrap.sh"
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ \
-    -DVELMORA_BUILD_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
+  cmake -S "$root" --preset fuzz -B "$build" >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc)" --target velmora_fuzz
 exec ctest --test-dir "$build/fuzz" --output-on-failure -L fuzz "$@"

@@ -6,4 +6,5 @@ build=${VELMORA_BUILD_DIR:-$root/build}
 bash "$root/scripts/bootstrap.sh"
 bash "$root/scripts/build.sh"
 cd "$build"
-exec ctest --output-on-failure --parallel "$(nproc)" "$@"
+# No label summary after the result, so that the run ends with CTest's own summary line.
+exec ctest --output-on-failure --no-label-summary --parallel "$(nproc)" "$@"

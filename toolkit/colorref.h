@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/export.h"
+
 #include <QColor>
 
 #include <cstdint>
@@ -30,8 +32,8 @@ constexpr ColorRef rgb(int red, int green, int blue)
 
 // The colour a value shows: RGB values as they are, system references through the palette
 // (the application's palette when none is given).
-QColor toQColor(ColorRef c, const QPalette &palette);
-QColor toQColor(ColorRef c);
-ColorRef fromQColor(const QColor &c);
+QUILLET_EXPORT QColor toQColor(ColorRef c, const QPalette &palette);
+QUILLET_EXPORT QColor toQColor(ColorRef c);
+QUILLET_EXPORT ColorRef fromQColor(const QColor &c);
 
 } // namespace toolkit

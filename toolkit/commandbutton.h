@@ -15,10 +15,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A caption without its access-key marker: "Print Set&up..." gives "Print Setup...";
-// "&&" stays a single "&".
-QString withoutAccessKey(const QString &caption);
-
 // The face the layout's twips were measured for: 8 points, in a face of Windows' widths where there is one.
 QFont defaultFont();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/export.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -37,9 +39,9 @@ enum Number : int32_t {
 } // namespace err
 
 // The description that belongs to a number of the catalogue above.
-QString errorDescription(int32_t number);
+QUILLET_EXPORT QString errorDescription(int32_t number);
 
-class NumberedError : public std::exception {
+class QUILLET_EXPORT NumberedError : public std::exception {
 public:
     NumberedError(int32_t number, QString description);
     // An error of the catalogue, with its own description.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/export.h"
+
 #include <QFont>
 #include <QObject>
 #include <QString>
@@ -11,7 +13,7 @@ namespace toolkit {
 // The live font object of a control: the control owns one and draws with whatever it
 // holds, so changing a property changes the control's text at once. Shared by
 // std::shared_ptr when a dialog is handed it by reference.
-class FontObject : public QObject {
+class QUILLET_EXPORT FontObject : public QObject {
     Q_OBJECT
 public:
     FontObject();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/export.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -13,7 +15,7 @@ namespace toolkit {
 // 0 means no window.
 using WindowHandle = int32_t;
 
-class HandleTable {
+class QUILLET_EXPORT HandleTable {
 public:
     static HandleTable &instance();
 

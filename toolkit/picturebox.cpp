@@ -34,6 +34,8 @@ PictureBox::PictureBox(QWidget *parent) : QFrame(parent), m_font(std::make_share
 {
     static const bool factoryInstalled = (QAccessible::installFactory(accessiblePictureBox), true);
     Q_UNUSED(factoryInstalled);
+    // A tab stop like any control, a page too, but it draws no focus mark.
+    setFocusPolicy(Qt::StrongFocus);
     setBorder(true);
 }
 

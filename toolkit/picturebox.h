@@ -12,6 +12,7 @@ namespace toolkit {
 // A picture box: a container for child controls and, with AutoRedraw on, a surface
 // with a persistent image that text is printed into and that repaints itself.
 // Colours are COLORREF values; a system colour reference is resolved when painting.
+// It takes the focus from Tab and from a click, and shows no focus mark.
 class PictureBox : public QFrame {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/export.h"
+
 #include <QRect>
 
 #include <memory>
@@ -10,7 +12,7 @@ namespace toolkit {
 
 // The runtime's printer object: the program's current printer. The QPrinter behind it
 // is made on first use, since asking the print system can be slow.
-class PrinterObject {
+class QUILLET_EXPORT PrinterObject {
 public:
     static PrinterObject &instance();
     ~PrinterObject();
@@ -24,7 +26,7 @@ private:
 };
 
 // The runtime's screen object: the whole display.
-class ScreenObject {
+class QUILLET_EXPORT ScreenObject {
 public:
     static ScreenObject &instance();
 

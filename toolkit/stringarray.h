@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quillet/export.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,7 @@ namespace toolkit {
 // A one-dimensional string array with its own lower bound, as the classic runtime hands
 // them over. An array that was never dimensioned has no elements and no bounds; reading
 // outside the bounds raises SubscriptOutOfRange (9).
-class StringArray {
+class QUILLET_EXPORT StringArray {
 public:
     StringArray() = default;
     StringArray(int32_t lowerBound, QStringList values) : m_allocated(true), m_lower(lowerBound), m_values(std::move(values)) {}

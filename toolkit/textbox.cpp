@@ -7,22 +7,27 @@ namespace toolkit {
 
 namespace {
 
-// Keys that edit rather than type, though X11 hands some of them over with a control
-// character as their text (Delete as U+007F, Ctrl+V as U+0016): a key-press handler never
-// sees them, and what they paste is not filtered.
+// Delete only edits: it types no character, though X11 hands it over with one as its text
+// (U+007F), so a key-press handler never sees it and what it deletes is not filtered.
 bool editsRatherThanTypes(const QKeyEvent *event)
 {
-    static const QKeySequence::StandardKey editing[] = {
-        QKeySequence::Paste, QKeySequence::Copy, QKeySequence::Cut,
-        QKeySequence::SelectAll, QKeySequence::Undo, QKeySequence::Redo,
-    };
-    if (event->key() == Qt::Key_Delete)
-        return true;
-    for (QKeySequence::StandardKey key : editing) {
-        if (event->matches(key))
-            return true;
-    }
-    return false;
+    return event->key() == Qt::Key_Delete;
+}
+
+// The character code a key types, as the classic key-press event hands it over; 0 for a
+// key that types none (the arrows, Home, End, Delete). Ctrl with a letter types its control
+// code, Ctrl+A 1 to Ctrl+Z 26, which X11 gives as the text and a synthesised event may not.
+// A character outside the 16-bit range arrives as "?", as the classic runtime hands it
+// over, so that a filter still sees (and can discard) it.
+int16_t typedCode(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((event->modifiers() & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return static_cast<int16_t>(key - Qt::Key_A + 1);
+    const QString typed = event->text();
+    if (typed.isEmpty() || editsRatherThanTypes(event))
+        return 0;
+    return static_cast<int16_t>(typed.size() == 1 ? typed.at(0).unicode() : u'?');
 }
 
 // Alt with a key that is no access key on the window types nothing, as in the classic
@@ -58,14 +63,11 @@ void TextBox::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    const QString typed = event->text();
-    if (!m_keyPress || typed.isEmpty() || editsRatherThanTypes(event)) {
+    const int16_t original = typedCode(event);
+    if (!m_keyPress || original == 0) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    // A character outside the 16-bit range arrives as "?", as the classic runtime hands it
-    // over, so that a filter still sees (and can discard) it.
-    const auto original = static_cast<int16_t>(typed.size() == 1 ? typed.at(0).unicode() : u'?');
     int16_t keyAscii = original;
     m_keyPress(keyAscii);
     if (keyAscii == 0) {

@@ -70,9 +70,10 @@ void ColourPage::cmdSave_Click()
         for (int16_t index = 0; index < CustomColourCount; ++index)
             colours[size_t(index)] = dialog->CustomColor(index);
         const QString text = customColourText(colours);
-        // A failed write still shows the text; the write reports nothing to the user.
-        QuickFileWrite(dialog->FileName(), text);
+        // A failed write still shows the text, and then tells the failure.
+        const int32_t written = QuickFileWrite(dialog->FileName(), text);
         m_controls.txtINIFile->setText(text);
+        tellFailedWrite(m_context.messages(), customColourErrorPrefix(), written);
     });
 }
 

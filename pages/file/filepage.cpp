@@ -101,10 +101,11 @@ void FilePage::cmdClassSave_Click()
         const dialogs::DialogRef dialog = newObjectDialog(saveFlags);
         dialog->setFileName(saveFileName);
         dialog->ShowSaveDialog();
-        // A failed write is not reported: the boxes show the choice all the same.
-        QuickFileWrite(dialog->FileName(), m_controls.txtContents->text());
+        // The boxes show the choice whether or not the write succeeded; a failure is told after.
+        const int32_t written = QuickFileWrite(dialog->FileName(), m_controls.txtContents->text());
         m_controls.txtFileName->setText(dialog->FileName());
         m_controls.txtFilter->setText(dialog->Filter());
+        tellFailedWrite(m_context.messages(), toolkit::errorPrefix(), written);
     });
 }
 

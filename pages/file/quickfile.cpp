@@ -2,6 +2,7 @@
 
 #include "toolkit/errors.h"
 #include "toolkit/fileservices.h"
+#include "toolkit/messages.h"
 
 #include <limits>
 #include <memory>
@@ -25,6 +26,12 @@ int32_t QuickFileWrite(QString path, const QString &text)
     } catch (const std::bad_alloc &) {
         return err::OutOfMemory;
     }
+}
+
+void tellFailedWrite(toolkit::MessageService &messages, const QString &prefix, int32_t written)
+{
+    if (written != 0)
+        messages.showMessage(prefix + toolkit::errorDescription(written));
 }
 
 // One length request, one allocation of that many bytes, one read, one conversion.

@@ -1,6 +1,8 @@
 # Installs the build into a scratch prefix and checks that a Linux desktop would find the
-# program, its menu entry and its icons there, and that the menu entry is valid.
-# cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DVALIDATOR=<desktop-file-validate> -P installcheck.cmake
+# program, its menu entry and its icons there, that the menu entry is valid, and that the
+# program runs from there on the installed component.
+# cmake -DBUILD_DIR=<build> -DPREFIX=<scratch> -DVALIDATOR=<desktop-file-validate> -DREADELF=<readelf>
+#       -P installcheck.cmake
 
 set(app_id org.velmora.QuilletTester)
 
@@ -29,6 +31,12 @@ foreach(path "${program}" "${entry}" "${small_icon}" "${scalable_icon}")
     fail("not installed: " "${path}")
   endif()
 endforeach()
+# The program loads the component as any program does, from the installed library that
+# holds the component's one copy of its state.
+execute_process(COMMAND "${READELF}" -d "${program}" OUTPUT_VARIABLE dynamic)
+if(NOT dynamic MATCHES "\\(NEEDED\\) +Shared library: \\[libquillet\\.so\\.[0-9]+\\]")
+  fail("the installed program does not load libquillet:\n" "${dynamic}")
+endif()
 # The installed program runs from there: with no display it says so and leaves.
 execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
                         "${program}"

@@ -173,10 +173,10 @@ private slots:
         QStringList expected;
         for (const Expected *e : byOrder) {
             QWidget *control = world.window.control(QString::fromLatin1(e->name));
+            // Labels hold a place but never take the focus; every other control takes it.
             const bool label = control->inherits("QLabel");
-            const bool picture = control->inherits("toolkit::PictureBox");
             QWidget *taker = focusTaker(control);
-            QVERIFY2(bool(taker) != (label || picture), e->name);
+            QVERIFY2(bool(taker) != label, e->name);
             if (!taker)
                 continue;
             takers.insert(taker, QString::fromLatin1(e->name));
@@ -214,12 +214,17 @@ private slots:
         for (const Expected &e : Layout)
             byOrder.push_back(&e);
         std::sort(byOrder.begin(), byOrder.end(), [](auto *a, auto *b) { return a->tabOrder < b->tabOrder; });
+        // Every control on the page shown and of the window but the labels, pictures and
+        // pages included, each where it hands its focus.
         QList<QWidget *> expected;
         for (const Expected *e : byOrder) {
-            QWidget *taker = focusTaker(world.window.control(QString::fromLatin1(e->name)));
+            QWidget *control = world.window.control(QString::fromLatin1(e->name));
+            if (control->inherits("QLabel"))
+                continue;
+            QWidget *taker = control->focusProxy() ? control->focusProxy() : control;
             // The option group is one stop, at its selected option; the arrows move within it.
             auto *option = qobject_cast<QRadioButton *>(taker);
-            if (taker && taker->isVisibleTo(&world.window) && (!option || option->isChecked()))
+            if (taker->isVisibleTo(&world.window) && (!option || option->isChecked()))
                 expected << taker;
         }
         QVERIFY(expected.size() > 3);

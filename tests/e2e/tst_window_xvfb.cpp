@@ -3,6 +3,7 @@
 // user would, and after each step the test looks at what the window shows. With
 // VELMORA_SCREENSHOT_DIR set, the pictures of the pages go there (else next to the test).
 
+#include "xkbbells.h"
 #include "xvfbserver.h"
 
 #include "app/tester.h"
@@ -10,14 +11,17 @@
 #include "quillet/testing/colourfontprintdriver.h"
 #include "quillet/testing/filedriver.h"
 #include "toolkit/picturebox.h"
+#include "toolkit/runtimeobjects.h"
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 #include "toolkit/twips.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
@@ -26,6 +30,7 @@
 #include <QPageSetupDialog>
 #include <QPushButton>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
@@ -363,7 +368,8 @@ private slots:
     void customColoursRoundTrip();
     void font_data();
     void font();
-    void sizeFieldRefusesALetter();
+    void sizeFieldKeys_data();
+    void sizeFieldKeys();
     void print_data();
     void print();
     void help();
@@ -388,8 +394,10 @@ private:
     void chooseCentring(bool onForm);
     void shoot(const QString &name, QWidget *widget);
     void verifyCentred(const DialogSeen &seen, bool onForm);
+    int bellsRung();
 
     std::unique_ptr<app::Tester> m_tester;
+    std::unique_ptr<e2e::XkbBells> m_bells;
     QTemporaryDir m_dir;
     QString m_previousDir;
     // Why the last click() failed.
@@ -409,6 +417,9 @@ void tst_WindowXvfb::initTestCase()
     QVERIFY2(families.contains(QStringLiteral("DejaVu Serif")) && families.contains(QStringLiteral("DejaVu Sans Mono")),
              "needs the DejaVu fonts (fonts-dejavu-core)");
 
+    m_bells = std::make_unique<e2e::XkbBells>(qgetenv("DISPLAY").toStdString());
+    QVERIFY2(m_bells->isListening(), m_bells->error().c_str());
+
     m_tester = std::make_unique<app::Tester>();
     m_tester->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_tester->window));
@@ -417,6 +428,7 @@ void tst_WindowXvfb::initTestCase()
 void tst_WindowXvfb::cleanupTestCase()
 {
     m_tester.reset();
+    m_bells.reset();
     QDir::setCurrent(m_previousDir);
 }
 
@@ -490,6 +502,12 @@ void tst_WindowXvfb::shoot(const QString &name, QWidget *widget)
              qPrintable(QStringLiteral("the X server does not show what %1 painted").arg(widget->objectName())));
     const QString file = screenshotDir() + QLatin1Char('/') + name;
     QVERIFY2(onServer(onScreen(widget)).save(file), qPrintable(QStringLiteral("cannot write ") + file));
+}
+
+// The bells the X server rang for the program since the last call.
+int tst_WindowXvfb::bellsRung()
+{
+    return m_bells->take(qApp->nativeInterface<QNativeInterface::QX11Application>()->connection());
 }
 
 // A hooked dialog ends centred on the window or on the screen.
@@ -790,6 +808,8 @@ void tst_WindowXvfb::font()
     QVERIFY2(click(button.constData()), qPrintable(m_problem));
 
     QCOMPARE(dialog->kind, QStringLiteral("font"));
+    // Its own caption, though the hooked colour command left its title on m_cHookDlg.
+    QCOMPARE(dialog->title, QStringLiteral("Font"));
     if (hooked) {
         verifyCentred(*dialog, true);
         QCOMPARE(dialog->questions.size(), size_t(1));
@@ -803,20 +823,47 @@ void tst_WindowXvfb::font()
         shoot(QStringLiteral("font-page.png"), &m_tester->window);
 }
 
-void tst_WindowXvfb::sizeFieldRefusesALetter()
+// Each key as typed into each size field, with the tester's own message service: a refused
+// key rings the X server's bell once and leaves the field as it was, a digit rings nothing.
+// Ctrl+V is a typed code too: with digits on the clipboard it would otherwise paste them.
+void tst_WindowXvfb::sizeFieldKeys_data()
 {
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed"); // what the field gains; empty: refused
+    for (const char *field : {"txtFontMin", "txtFontMax"}) {
+        QTest::addRow("%s: a letter", field) << QByteArray(field) << int(Qt::Key_X) << int(Qt::NoModifier) << QString();
+        QTest::addRow("%s: Ctrl+V", field) << QByteArray(field) << int(Qt::Key_V) << int(Qt::ControlModifier)
+                                            << QString();
+        QTest::addRow("%s: a digit", field) << QByteArray(field) << int(Qt::Key_4) << int(Qt::NoModifier)
+                                             << QStringLiteral("4");
+    }
+}
+
+void tst_WindowXvfb::sizeFieldKeys()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
     QVERIFY(selectTab(3));
-    for (const char *name : {"txtFontMin", "txtFontMax"}) {
-        auto *field = get<QLineEdit>(name);
-        const QString before = field->text();
-        field->setFocus();
-        field->end(false);
-        QTest::keyClicks(field, QStringLiteral("x"));
-        QCOMPARE(field->text(), before);
-        QTest::keyClicks(field, QStringLiteral("4"));
-        QCOMPARE(field->text(), before + QLatin1Char('4'));
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QCOMPARE(field->text(), before);
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    auto *box = get<QLineEdit>(field.constData());
+    const QString before = box->text();
+    box->setFocus();
+    box->end(false);
+    bellsRung(); // whatever rang before this key is not its bell
+
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(bellsRung(), typed.isEmpty() ? 1 : 0);
+    QCOMPARE(box->text(), before + typed);
+
+    // Backspace passes the filter quietly and takes the digit away again.
+    if (!typed.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(bellsRung(), 0);
+        QCOMPARE(box->text(), before);
     }
     QCOMPARE(cCommonDialog::liveObjects(), 1);
 }
@@ -851,6 +898,11 @@ void tst_WindowXvfb::print()
     QFETCH(bool, pageSetup);
     QFETCH(bool, confirm);
     QVERIFY(selectTab(4));
+    // The commands only show their dialogs. A page painted onto the program's printer (the PDF
+    // printer, on a machine without printers) would land in this file.
+    QPrinter &printer = toolkit::PrinterObject::instance().printer();
+    const QString output = path(QStringLiteral("printed-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
+    printer.setOutputFileName(output);
 
     Script script;
     script.confirm = confirm;
@@ -868,6 +920,11 @@ void tst_WindowXvfb::print()
     for (const auto &question : dialog->questions)
         QCOMPARE(question->text, HookQuestion);
     QCOMPARE(get<QLabel>("lblInfo(9)")->text(), QStringLiteral("Printer:"));
+    // The confirmed dialog kept the output file, so that is where a job would have gone;
+    // none went there, and none was left open.
+    QCOMPARE(printer.outputFileName(), output);
+    QVERIFY2(!QFileInfo::exists(output), "the command printed");
+    QVERIFY2(!printer.paintingActive(), "the command left a print job open");
     if (button == "cmdHookSetup" && confirm)
         shoot(QStringLiteral("print-page.png"), &m_tester->window);
 }

@@ -1,10 +1,13 @@
 #include "pages/colour/colourpage.h"
 #include "pages/colour/customcolourfile.h"
 
+#include "../support/failingdisk.h"
 #include "pagetestsupport.h"
 #include "toolkit/errors.h"
 
 #include <QtTest>
+
+#include <optional>
 
 using dialogs::testing::Outcome;
 using pages::CustomColours;
@@ -204,14 +207,17 @@ private slots:
         QTest::addColumn<QByteArray>("existing");
         QTest::addColumn<bool>("writable");
         QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<QStringList>("messages");
 
         QTest::newRow("sixteen zeros, 46 bytes") << CustomColours{} << QByteArray() << true
-                                       << QByteArray("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0");
+                                       << QByteArray("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0")
+                                       << QStringList();
         // The file is replaced whole.
         QTest::newRow("over a longer file") << distinctColours() << QByteArray(400, 'x') << true
-                                            << joined(distinctColours()).toLatin1();
-        QTest::newRow("write fails") << distinctColours() << QByteArray() << false
-                                     << joined(distinctColours()).toLatin1();
+                                            << joined(distinctColours()).toLatin1() << QStringList();
+        QTest::newRow("write fails, told") << distinctColours() << QByteArray() << false
+                                           << joined(distinctColours()).toLatin1()
+                                           << QStringList{QStringLiteral("Error occurred: Path not found")};
     }
 
     void save()
@@ -220,6 +226,7 @@ private slots:
         QFETCH(QByteArray, existing);
         QFETCH(bool, writable);
         QFETCH(QByteArray, expected);
+        QFETCH(QStringList, messages);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = writable ? dir.filePath("colours.CCSF") : dir.filePath("missing/colours.CCSF");
@@ -234,11 +241,49 @@ private slots:
 
         QCOMPARE(fileBytes(path), writable ? expected : QByteArray());
         QCOMPARE(QFile::exists(path), writable);
-        // The box shows the text written, even when the write failed, and no message says so.
+        // The box shows the text written, even when the write failed, and a message then says so.
         QCOMPARE(w.txtINIFile.text(), QString::fromLatin1(expected));
-        QVERIFY(w.messages().isEmpty());
+        QCOMPARE(w.messages(), messages);
         QCOMPARE(w.customColours(), colours);
         QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+    }
+
+    // A write that fails for real: the box shows the text, the message says why, and the
+    // old file is whole.
+    void failedSaveIsTold_data()
+    {
+        QTest::addColumn<bool>("fullDisk"); // else an unwritable file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unwritable file") << false << QStringLiteral("Error occurred: Permission denied");
+        QTest::newRow("full disk") << true << QStringLiteral("Error occurred: Disk full");
+    }
+    void failedSaveIsTold()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        failingdisk::FullDisk disk;
+        if (fullDisk && !disk.mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        const QString path = fullDisk ? disk.filePath("set.CCSF") : dir.filePath("set.CCSF");
+        writeFile(path, "1\r\n2\r\n3");
+        QVERIFY(!fullDisk || disk.fill());
+        std::optional<failingdisk::Unwritable> unwritable;
+        if (!fullDisk) {
+            unwritable.emplace(path);
+            if (!unwritable->ok())
+                QSKIP("this file system keeps no immutable attribute");
+        }
+        CustomColourWorld w;
+        w.customColours() = distinctColours();
+        w.world.factory.script(fileChosen(path));
+
+        w.page.cmdSave_Click();
+        unwritable.reset();
+
+        QCOMPARE(w.messages(), QStringList{message});
+        QCOMPARE(w.txtINIFile.text(), joined(distinctColours()));
+        QCOMPARE(fileBytes(path), QByteArray("1\r\n2\r\n3"));
     }
 
     void saveThenLoadRestoresEveryIndex()

@@ -1,4 +1,6 @@
 #include "pages/file/filepage.h"
+#include "../support/failingdisk.h"
+#include "pages/file/quickfile.h"
 #include "pagetestsupport.h"
 #include "toolkit/fileservices.h"
 
@@ -7,6 +9,7 @@
 #include <QtTest>
 
 #include <fcntl.h>
+#include <optional>
 #include <unistd.h>
 
 using dialogs::testing::Outcome;
@@ -212,13 +215,14 @@ private slots:
                                                      << unchanged << none << fixtureOnly << noSave << noBytes;
         QTest::newRow("save: other error") << int(Save) << "error" << 0 << newFile << free << old << unchanged
                                            << errorShown << fixtureOnly << noSave << noBytes;
-        QTest::newRow("save: unwritable, shown all the same")
+        // A failed write fills the boxes all the same, then says why.
+        QTest::newRow("save: into a missing directory, told")
             << int(Save) << "ok" << 0 << QStringLiteral("missing/new.txt") << free << old
-            << QStringList{QStringLiteral("{dir}/missing/new.txt"), threeEntryFilter, old} << none << fixtureOnly
-            << noSave << noBytes;
-        QTest::newRow("save: over a file another reads")
+            << QStringList{QStringLiteral("{dir}/missing/new.txt"), threeEntryFilter, old}
+            << QStringList{QStringLiteral("Error: Path not found")} << fixtureOnly << noSave << noBytes;
+        QTest::newRow("save: over a file another reads, told")
             << int(Save) << "ok" << 0 << fixture << reader << old << QStringList{fixturePath, threeEntryFilter, old}
-            << none << fixtureOnly << fixture << fixtureText;
+            << QStringList{QStringLiteral("Error: Permission denied")} << fixtureOnly << fixture << fixtureText;
 
         QTest::newRow("global: file chosen") << int(Global) << "ok" << 0 << fixture << free << old << unchanged
                                              << QStringList{QStringLiteral("Success")} << fixtureOnly << noSave
@@ -269,6 +273,68 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), savedBytes);
         }
+    }
+
+    // A write that fails for real: the boxes are filled as after a good write, the message
+    // says why, and the old file is whole.
+    void failedSaveIsTold_data()
+    {
+        QTest::addColumn<bool>("fullDisk"); // else an unwritable file
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unwritable file") << false << QStringLiteral("Error: Permission denied");
+        QTest::newRow("full disk") << true << QStringLiteral("Error: Disk full");
+    }
+    void failedSaveIsTold()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, message);
+        FilePageWorld w;
+        failingdisk::FullDisk disk;
+        if (fullDisk && !disk.mounted())
+            QSKIP("mounting a small tmpfs needs root");
+        const QString path = fullDisk ? disk.filePath(QStringLiteral("saved.txt")) : w.path(QStringLiteral("fixture.txt"));
+        QVERIFY(!fullDisk || (pages::QuickFileWrite(path, QString::fromLatin1(fixtureText)) == 0 && disk.fill()));
+        std::optional<failingdisk::Unwritable> unwritable;
+        if (!fullDisk) {
+            unwritable.emplace(path);
+            if (!unwritable->ok())
+                QSKIP("this file system keeps no immutable attribute");
+        }
+        w.contents.setText(QString(64 * 1024, u'n'));
+        Outcome outcome = Outcome::ok();
+        outcome.fileName = path;
+        w.world.factory.script(outcome);
+
+        w.page.cmdClassSave_Click();
+        unwritable.reset();
+
+        QCOMPARE(w.world.context.messageService.shown, QStringList{message});
+        QCOMPARE(w.fileName.text(), path);
+        QCOMPARE(w.filter.text(), threeEntryFilter);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), fixtureText);
+    }
+
+    // Open then Save of a file nobody edited gives back its bytes, whatever they are.
+    void openThenSaveKeepsTheBytes()
+    {
+        const QByteArray bytes("caf\xE9 \xC3\xA9\r\nl2\nl3\rl4 \xFF\xED\xA0\x80\0end", 25);
+        FilePageWorld w;
+        const QString path = w.path(QStringLiteral("latin1.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        Outcome chosen = Outcome::ok();
+        chosen.fileName = path;
+        w.world.factory.script(chosen);
+        w.page.cmdClassOpen_Click();
+        w.world.factory.script(chosen);
+        w.page.cmdClassSave_Click();
+
+        QCOMPARE(w.world.context.messageService.shown, QStringList());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
     }
 
     // The Global Call traps nothing: the window's guard deals with the component's errors.

@@ -1,8 +1,12 @@
+#include "../support/filetesting.h"
 #include "pages/file/quickfile.h"
 #include "toolkit/errors.h"
 #include "toolkit/fileservices.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,9 +61,14 @@ QStringList entriesOf(const QString &directory)
 // Runs with LC_CTYPE switched for the scope; the system code page follows it.
 class LocaleScope {
 public:
-    explicit LocaleScope(const QByteArray &locale) : m_before(std::setlocale(LC_CTYPE, nullptr))
+    // A locale of the test's own is found under localePath (LOCPATH, read by each setlocale).
+    explicit LocaleScope(const QByteArray &locale, const QByteArray &localePath = QByteArray())
+        : m_before(std::setlocale(LC_CTYPE, nullptr))
     {
+        if (!localePath.isEmpty())
+            ::setenv("LOCPATH", localePath.constData(), 1);
         m_ok = std::setlocale(LC_CTYPE, locale.constData()) != nullptr;
+        ::unsetenv("LOCPATH");
     }
     ~LocaleScope() { std::setlocale(LC_CTYPE, m_before.constData()); }
     bool ok() const { return m_ok; }
@@ -69,56 +78,181 @@ private:
     bool m_ok = false;
 };
 
-// A second process that holds the file with a lock of the file services until released.
-class LockHolder {
-public:
-    LockHolder(const QString &path, toolkit::files::Lock lock)
-    {
-        const QByteArray native = QFile::encodeName(path);
-        int locked[2], release[2];
-        if (::pipe(locked) != 0 || ::pipe(release) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(locked[0]);
-            ::close(release[1]);
-            const int fd = ::open(native.constData(), lock == toolkit::files::Lock::Shared ? O_RDONLY : O_WRONLY);
-            const char answer = fd >= 0 && toolkit::files::tryLock(fd, lock) ? 'L' : 'F';
-            (void)!::write(locked[1], &answer, 1);
-            char ignored;
-            (void)!::read(release[0], &ignored, 1); // returns when the parent closes its end
-            _exit(0);
+// The bytes of texts in many shapes, mixing well-formed UTF-8 with every kind of
+// ill-formed byte, from a fixed seed.
+QByteArray mixedBytes(qsizetype size)
+{
+    QRandomGenerator random(1234);
+    QByteArray bytes;
+    bytes.reserve(size + 8);
+    while (bytes.size() < size) {
+        switch (random.bounded(4)) {
+        case 0:
+            bytes += char(random.bounded(256));
+            break;
+        case 1:
+        {
+            const char32_t character = random.bounded(0x80u, 0x110000u);
+            if (!QChar::isSurrogate(character))
+                bytes += QString::fromUcs4(&character, 1).toUtf8();
+            break;
         }
-        ::close(locked[1]);
-        ::close(release[0]);
-        m_release = release[1];
-        char answer = 0;
-        m_holding = ::read(locked[0], &answer, 1) == 1 && answer == 'L';
-        ::close(locked[0]);
+        default:
+            bytes += QByteArray(int(random.bounded(1, 40)), char(random.bounded(0x20, 0x7F)));
+        }
     }
-    ~LockHolder() { release(); }
+    return bytes;
+}
 
-    bool holding() const { return m_holding; }
-    void release()
-    {
-        if (m_pid <= 0)
-            return;
-        ::close(m_release);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_release = -1;
-    bool m_holding = false;
-};
+const QByteArray latin1Locale("en_US.ISO-8859-1");
 
 } // namespace
 
 class QuickFileTest : public QObject {
     Q_OBJECT
 private slots:
+    // A single-byte locale of the test's own, so that no machine set-up is needed.
+    void initTestCase()
+    {
+        QVERIFY(m_locales.isValid());
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("en_US"), QStringLiteral("-f"),
+                                                      QStringLiteral("ISO-8859-1"), m_locales.filePath(QString::fromLatin1(latin1Locale))});
+        m_latin1 = localedef.waitForFinished(60000) && localedef.exitStatus() == QProcess::NormalExit &&
+                   localedef.exitCode() == 0;
+        if (!m_latin1)
+            qWarning("localedef failed: %s", localedef.readAllStandardError().constData());
+    }
+
+    // Every file's bytes come back from a read and a write of its text, in every locale.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QByteArray>("bytes");
+
+        const QByteArray mebibyteA((1 << 20) - 2, 'a');
+        QByteArray everyByte;
+        for (int byte = 0; byte < 256; ++byte)
+            everyByte += char(byte);
+        const std::pair<const char *, QByteArray> cases[] = {
+            {"Latin-1 text", QByteArray("caf\xE9 na\xEFve \xA9 1999\xA0\xFF")},
+            {"well-formed UTF-8", QByteArray("Gr\xC3\xBC\xC3\x9F" "e \xE6\x9D\xB1 \xF0\x9F\x98\x80 \xEF\xBB\xBF")},
+            {"stray continuation bytes", QByteArray("\x80" "a\xBF\xBF")},
+            {"bytes that lead nothing", QByteArray("\xC0\xC1\xF5\xF8\xFC\xFE\xFF")},
+            {"overlong forms", QByteArray("\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF\xC1\xBF")},
+            {"encoded surrogates, an escape's own among them", QByteArray("\xED\xA0\x80\xED\xBF\xBF\xED\xB3\xA9")},
+            {"above U+10FFFF", QByteArray("\xF4\x90\x80\x80\xF7\xBF\xBF\xBF")},
+            {"sequences cut short mid-text", QByteArray("\xE6\x9D" "a\xF0\x9F\x98" "b\xC3" "c\xF0\x9F\xC3\xA9")},
+            {"sequence cut at the end", QByteArray("a\xF0\x9F\x98")},
+            {"five- and six-byte forms", QByteArray("\xF8\x88\x80\x80\x80\xFC\x84\x80\x80\x80\x80")},
+            {"code 0 bytes", QByteArray("\0a\0\0b\0", 6)},
+            {"lone CR, lone LF and CR LF", QByteArray("l1\r\nl2\nl3\rl4\r")},
+            {"a 4-byte character across the 1 MiB boundary", mebibyteA + "\xF0\x9F\x98\x80" "b"},
+            {"ill-formed bytes across the 1 MiB boundary", mebibyteA + "a\xFF\xE6\x9D" "b"},
+            {"every byte value", everyByte + everyByte},
+            {"3 MiB of mixed bytes", mixedBytes(3 << 20)},
+        };
+        for (const QByteArray &locale : {QByteArray("C"), QByteArray("C.UTF-8"), latin1Locale}) {
+            for (const auto &[name, bytes] : cases)
+                QTest::addRow("%s: %s", locale.constData(), name) << locale << bytes;
+        }
+    }
+    void roundTrip()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QByteArray, bytes);
+        if (locale == latin1Locale && !m_latin1)
+            QSKIP("localedef could not make a Latin-1 locale (package locales)");
+        const LocaleScope scope(locale, locale == latin1Locale ? QFile::encodeName(m_locales.path()) : QByteArray());
+        QVERIFY(scope.ok());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bytes.txt"));
+        QVERIFY(writeFixture(path, bytes));
+
+        const QString text = QuickFileRead(path);
+        QCOMPARE(QuickFileWrite(path, text), 0);
+        const QByteArray after = contentsOf(path);
+        QCOMPARE(after.size(), bytes.size());
+        QVERIFY(after == bytes);
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("bytes.txt")});
+    }
+
+    // A writer killed at random points of a 64 MiB write: the file is the old or the new
+    // text whole, never a mix, and the next write leaves nothing else in the directory.
+    void killedWriteLeavesOldOrNew_data()
+    {
+        QTest::addColumn<int>("newFile");
+        QTest::newRow("unnamed new file (the rule)") << int(toolkit::files::NewFile::Unnamed);
+        QTest::newRow("named new file (file systems without unnamed files)") << int(toolkit::files::NewFile::Named);
+    }
+    void killedWriteLeavesOldOrNew()
+    {
+        QFETCH(int, newFile);
+        constexpr qsizetype size = qsizetype(64) << 20;
+        constexpr int kills = 30;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("target.txt"));
+        const QByteArray oldBytes(size, 'o');
+        const QString oldText = QString::fromLatin1(oldBytes);
+        const QString newText(size, u'n');
+        const QByteArray newBytes(size, 'n');
+        // What QuickFileWrite does, with the new file made either way.
+        const auto writeNew = [&] {
+            if (toolkit::files::NewFile(newFile) == toolkit::files::NewFile::Unnamed) {
+                QuickFileWrite(path, newText);
+                return;
+            }
+            toolkit::files::TextEncoder encoder(toolkit::files::systemCodeSet().constData(), newText);
+            toolkit::files::replaceFile(path, [&encoder] { return encoder.next(); }, toolkit::files::NewFile::Named);
+        };
+        const auto runChild = [&]() -> pid_t {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                writeNew();
+                _exit(0);
+            }
+            return child;
+        };
+        QCOMPARE(QuickFileWrite(path, oldText), 0);
+
+        // How long a whole write takes here, so that the kills fall all over it.
+        QElapsedTimer clock;
+        clock.start();
+        const pid_t timed = runChild();
+        int status = 0;
+        ::waitpid(timed, &status, 0);
+        const qint64 wholeWrite = std::max<qint64>(clock.nsecsElapsed() / 1000, 1000);
+        QVERIFY(WIFEXITED(status));
+        QVERIFY(contentsOf(path) == newBytes);
+
+        QRandomGenerator random(20261222);
+        int sawOld = 0;
+        int sawNew = 0;
+        int sawLeftover = 0;
+        for (int kill = 0; kill < kills; ++kill) {
+            QCOMPARE(QuickFileWrite(path, oldText), 0);
+            const pid_t child = runChild();
+            ::usleep(useconds_t(random.bounded(wholeWrite + wholeWrite / 10)));
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+
+            const QByteArray after = contentsOf(path);
+            const bool isOld = after == oldBytes;
+            const bool isNew = after == newBytes;
+            QVERIFY2(isOld || isNew, qPrintable(QStringLiteral("kill %1: %2 bytes, neither old nor new").arg(kill).arg(after.size())));
+            sawOld += isOld;
+            sawNew += isNew;
+            sawLeftover += entriesOf(dir.path()).size() > 1;
+        }
+        QCOMPARE(QuickFileWrite(path, oldText), 0);
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("target.txt")});
+        // The kills did fall both during and after writes.
+        QVERIFY(sawOld > 0);
+        QVERIFY(sawNew > 0);
+        if (toolkit::files::NewFile(newFile) == toolkit::files::NewFile::Named)
+            QVERIFY(sawLeftover > 0);
+    }
+
     void edgeCases_data()
     {
         QTest::addColumn<QByteArray>("locale");
@@ -168,9 +302,9 @@ private slots:
         QTest::newRow("single-byte code set: unrepresentable characters become ?")
             << ascii << file << false << none << noSparse << true << QStringLiteral("caf\u00E9 \u20AC5") << number(0)
             << true << QByteArray("caf? ?5") << QStringLiteral("caf? ?5");
-        QTest::newRow("single-byte code set: undecodable byte")
+        QTest::newRow("C locale: an undecodable byte is its escape")
             << ascii << file << true << QByteArray("caf\xE9") << noSparse << false << QString()
-            << QStringLiteral("caf\uFFFD") << true << QByteArray("caf\xE9") << QString();
+            << QStringLiteral("caf") + toolkit::files::escapedByte(0xE9) << true << QByteArray("caf\xE9") << QString();
         QTest::newRow("UTF-8: the text holds exactly the decoded characters")
             << utf8 << file << true << QByteArray("caf\xC3\xA9 \xE2\x82\xAC") << noSparse << false << QString()
             << QStringLiteral("caf\u00E9 \u20AC") << true << QByteArray("caf\xC3\xA9 \xE2\x82\xAC") << QString();
@@ -292,7 +426,7 @@ private slots:
         const auto run = [&] { return write ? number(QuickFileWrite(path, QStringLiteral("new"))) : QuickFileRead(path); };
         const QString success = write ? number(0) : QStringLiteral("old");
 
-        LockHolder holder(path, toolkit::files::Lock(held));
+        filetesting::LockHolder holder(path, toolkit::files::Lock(held));
         QVERIFY(holder.holding());
         QCOMPARE(run(), conflict ? number(err::PermissionDenied) : success);
         QCOMPARE(contentsOf(path), QByteArray("old"));
@@ -364,6 +498,10 @@ private slots:
         QCOMPARE(int(status.st_mode & 07777), mode >= 0 ? mode : int(0666 & ~mask));
         QCOMPARE(contentsOf(path), QByteArray("new"));
     }
+
+private:
+    QTemporaryDir m_locales;
+    bool m_latin1 = false;
 };
 
 QTEST_GUILESS_MAIN(QuickFileTest)

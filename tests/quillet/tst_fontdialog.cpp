@@ -103,7 +103,10 @@ private slots:
 
     void sizesWithinLimits_data();
     void sizesWithinLimits();
+    void minAboveMaxRaises_data();
     void minAboveMaxRaises();
+    void captionIsTheDialogsOwn_data();
+    void captionIsTheDialogsOwn();
     void startsFromHandedFont_data();
     void startsFromHandedFont();
     void faceList_data();
@@ -137,8 +140,10 @@ void TestFontDialog::sizesWithinLimits_data()
     QTest::newRow("the tester's 8 to 28") << 8 << 28 << 8 << 28;
     QTest::newRow("one size") << 10 << 10 << 10 << 10;
     QTest::newRow("none set") << 0 << 0 << 1 << 1638;
-    QTest::newRow("only the smallest set: no limits") << 12 << 0 << 1 << 1638;
-    QTest::newRow("only the largest set: no limits") << 0 << 12 << 1 << 1638;
+    // A limit of 0 leaves its own end open and the other limit in force.
+    QTest::newRow("smallest 0, largest 10") << 0 << 10 << 1 << 10;
+    QTest::newRow("smallest negative, largest 10") << -5 << 10 << 1 << 10;
+    QTest::newRow("smallest 12, largest 0") << 12 << 0 << 12 << 1638;
 }
 
 void TestFontDialog::sizesWithinLimits()
@@ -174,16 +179,26 @@ void TestFontDialog::sizesWithinLimits()
     QCOMPARE(boxMax, highest);
 }
 
+void TestFontDialog::minAboveMaxRaises_data()
+{
+    QTest::addColumn<int>("minSize");
+    QTest::addColumn<int>("maxSize");
+    QTest::newRow("28 to 8") << 28 << 8;
+    QTest::newRow("2000 to none: above the largest size offered") << 2000 << 0;
+}
+
 void TestFontDialog::minAboveMaxRaises()
 {
+    QFETCH(int, minSize);
+    QFETCH(int, maxSize);
     const auto font = serif12();
     const Held before = held(*font);
     CommonDialog dialog;
     dialog.setFont(font);
     dialog.setFontColor(ColorRef(0xFF));
     dialog.setRaiseOnCancel(true);
-    dialog.setMinFontSize(28);
-    dialog.setMaxFontSize(8);
+    dialog.setMinFontSize(minSize);
+    dialog.setMaxFontSize(maxSize);
     // A dialog that came up anyway would be cancelled and raise 20001 instead.
     const CancelAnyDialog guard;
     int raised = 0;
@@ -199,6 +214,37 @@ void TestFontDialog::minAboveMaxRaises()
              qPrintable(description));
     QCOMPARE(held(*font), before);
     QCOMPARE(dialog.FontColor(), ColorRef(0xFF));
+}
+
+void TestFontDialog::captionIsTheDialogsOwn_data()
+{
+    QTest::addColumn<bool>("hooked");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("plain, no title") << false << QString();
+    QTest::newRow("plain, a print dialog's title") << false << QStringLiteral("Choose Printer");
+    QTest::newRow("hooked, no title") << true << QString();
+    QTest::newRow("hooked, a colour dialog's title") << true << QStringLiteral("Choose a Color");
+}
+
+// Title belongs to the other dialogs; a hooked object keeps the one its last command set.
+void TestFontDialog::captionIsTheDialogsOwn()
+{
+    QFETCH(bool, hooked);
+    QFETCH(QString, title);
+    CommonDialog dialog;
+    EventRecorder recorder;
+    dialog.subscribe(&recorder);
+    dialog.setHookDialog(hooked);
+    dialog.setFont(serif12());
+    dialog.setTitle(title);
+    QString caption;
+    whenDialogAppears<FontDialog>([&caption](FontDialog *fontDialog) {
+        caption = fontDialog->windowTitle();
+        fontDialog->reject();
+    });
+    dialog.ShowFontDialog();
+    QCOMPARE(caption, QStringLiteral("Font"));
+    QCOMPARE(recorder.events.isEmpty(), !hooked);
 }
 
 void TestFontDialog::startsFromHandedFont_data()

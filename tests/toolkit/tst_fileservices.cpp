@@ -1,3 +1,4 @@
+#include "../support/filetesting.h"
 #include "toolkit/errors.h"
 #include "toolkit/fileservices.h"
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 using namespace toolkit;
+using filetesting::numberRaisedBy;
 
 namespace {
 
@@ -21,15 +23,6 @@ QString withCharacters(std::initializer_list<char16_t> units)
     return text;
 }
 
-int32_t numberRaisedBy(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const NumberedError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QByteArray contentsOf(const QString &path)
 {
@@ -82,6 +75,16 @@ private slots:
         QTest::newRow("UTF-8: byte order mark and noncharacters kept")
             << QByteArray("UTF-8") << withCharacters({0xFEFF, u'a', 0xFFFE, 0xFFFF})
             << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBE\xEF\xBF\xBF");
+        for (const char *codeSet : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1", "Shift_JIS"}) {
+            QTest::addRow("%s: an escape is its byte", codeSet)
+                << QByteArray(codeSet) << withCharacters({u'a', 0xDCE9, 0xDC80, 0xDCFF}) << QByteArray("a\xE9\x80\xFF");
+            QTest::addRow("%s: lone surrogates beside the escapes are ?", codeSet)
+                << QByteArray(codeSet) << withCharacters({0xDC7F, 0xDD00, 0xDBFF}) << QByteArray("???");
+        }
+        QTest::newRow("UTF-8: a high surrogate and an escape make a pair")
+            << QByteArray("UTF-8") << withCharacters({0xD800, 0xDC80}) << QByteArray("\xF0\x90\x82\x80");
+        QTest::newRow("Latin-1: lone high surrogate at the end is ?")
+            << QByteArray("ISO-8859-1") << withCharacters({u'a', 0xD800}) << QByteArray("a?");
         QTest::newRow("UTF-8: lone low surrogate at the end is ?")
             << QByteArray("UTF-8") << withCharacters({u'\u00E9', 0xDC00}) << QByteArray("\xC3\xA9?");
     }
@@ -100,42 +103,64 @@ private slots:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("empty") << QByteArray("UTF-8") << QByteArray() << QString();
-        QTest::newRow("C locale: high byte undecodable")
-            << QByteArray("ANSI_X3.4-1968") << QByteArray("a\xE9") << QStringLiteral("a\uFFFD");
+        QTest::newRow("C locale: a high byte is its escape")
+            << QByteArray("ANSI_X3.4-1968") << QByteArray("a\xE9") << withCharacters({u'a', 0xDCE9});
         QTest::newRow("Latin-1") << QByteArray("ISO-8859-1") << QByteArray("\xE9") << QStringLiteral("\u00E9");
         QTest::newRow("UTF-8: exactly the decoded characters")
             << QByteArray("UTF-8") << QByteArray("h\xC3\xA9\xE6\x9D\xB1") << QStringLiteral("h\u00E9\u6771");
         QTest::newRow("UTF-8: four bytes give a surrogate pair")
             << QByteArray("UTF-8") << QByteArray("\xF0\x9F\x98\x80") << QStringLiteral("\U0001F600");
         QTest::newRow("UTF-8: invalid byte") << QByteArray("UTF-8") << QByteArray("a\xFF" "b")
-                                             << QStringLiteral("a\uFFFDb");
+                                             << withCharacters({u'a', 0xDCFF, u'b'});
         QTest::newRow("UTF-8: sequence cut at the end")
-            << QByteArray("UTF-8") << QByteArray("a\xE6\x9D") << QStringLiteral("a\uFFFD");
+            << QByteArray("UTF-8") << QByteArray("a\xE6\x9D") << withCharacters({u'a', 0xDCE6, 0xDC9D});
         QTest::newRow("code 0 does not cut the text")
             << QByteArray("UTF-8") << QByteArray("a\0\0b", 4) << withCharacters({u'a', 0, 0, u'b'});
         QTest::newRow("Shift_JIS: two characters from four bytes")
             << QByteArray("Shift_JIS") << QByteArray("\x93\xFA\x96\x7B") << QStringLiteral("\u65E5\u672C");
         QTest::newRow("Shift_JIS: lone lead byte")
-            << QByteArray("Shift_JIS") << QByteArray("a\x93") << QStringLiteral("a\uFFFD");
+            << QByteArray("Shift_JIS") << QByteArray("a\x93") << withCharacters({u'a', 0xDC93});
+        QTest::newRow("Shift_JIS: lead byte before a byte that cannot follow it")
+            << QByteArray("Shift_JIS") << QByteArray("\x93 a") << withCharacters({0xDC93, u' ', u'a'});
+        QTest::newRow("Shift_JIS: a pair that maps to nothing keeps its ASCII byte")
+            << QByteArray("Shift_JIS") << QByteArray("\x85\x40") << withCharacters({0xDC85, u'@'});
         QTest::newRow("C locale: high byte after plain ASCII")
-            << QByteArray("ANSI_X3.4-1968") << QByteArray("abc\x80") << QStringLiteral("abc\uFFFD");
+            << QByteArray("ANSI_X3.4-1968") << QByteArray("abc\x80") << withCharacters({u'a', u'b', u'c', 0xDC80});
         QTest::newRow("Latin-1: C1 controls and the top byte")
             << QByteArray("ISO-8859-1") << QByteArray("\x80\x9F\xFF") << withCharacters({0x80, 0x9F, 0xFF});
         QTest::newRow("UTF-8: byte order mark and noncharacters kept")
             << QByteArray("UTF-8") << QByteArray("\xEF\xBB\xBF" "a\xEF\xBF\xBE\xEF\xBF\xBF")
             << withCharacters({0xFEFF, u'a', 0xFFFE, 0xFFFF});
         QTest::newRow("UTF-8: encoded surrogate") << QByteArray("UTF-8") << QByteArray("a\xED\xA0\x80" "b")
-                                                  << QStringLiteral("a\uFFFD\uFFFD\uFFFDb");
+                                                  << withCharacters({u'a', 0xDCED, 0xDCA0, 0xDC80, u'b'});
         QTest::newRow("UTF-8: overlong slash") << QByteArray("UTF-8") << QByteArray("\xC0\xAF")
-                                               << QStringLiteral("\uFFFD\uFFFD");
+                                               << withCharacters({0xDCC0, 0xDCAF});
         QTest::newRow("UTF-8: above U+10FFFF") << QByteArray("UTF-8") << QByteArray("\xF4\x90\x80\x80")
-                                               << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD");
+                                               << withCharacters({0xDCF4, 0xDC90, 0xDC80, 0xDC80});
         QTest::newRow("UTF-8: four-byte sequence cut short") << QByteArray("UTF-8") << QByteArray("\xF0\x9F\x98" "a")
-                                                             << QStringLiteral("\uFFFDa");
+                                                             << withCharacters({0xDCF0, 0xDC9F, 0xDC98, u'a'});
         QTest::newRow("UTF-8: five-byte lead") << QByteArray("UTF-8") << QByteArray("\xF8\x88\x80\x80\x80")
-                                               << QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+                                               << withCharacters({0xDCF8, 0xDC88, 0xDC80, 0xDC80, 0xDC80});
         QTest::newRow("UTF-8: stray continuation bytes") << QByteArray("UTF-8") << QByteArray("\x80\xBF" "a")
-                                                         << QStringLiteral("\uFFFD\uFFFDa");
+                                                         << withCharacters({0xDC80, 0xDCBF, u'a'});
+        // An ill-formed part ends where a byte cannot go on: the byte after it starts afresh.
+        QTest::newRow("UTF-8: cut sequence before a whole one")
+            << QByteArray("UTF-8") << QByteArray("\xE6\x9D\xC3\xA9") << withCharacters({0xDCE6, 0xDC9D, 0xE9});
+        QTest::newRow("UTF-8: overlong three-byte form") << QByteArray("UTF-8") << QByteArray("\xE0\x80\xAF")
+                                                         << withCharacters({0xDCE0, 0xDC80, 0xDCAF});
+        QTest::newRow("UTF-8: overlong four-byte form") << QByteArray("UTF-8") << QByteArray("\xF0\x8F\xBF\xBF")
+                                                        << withCharacters({0xDCF0, 0xDC8F, 0xDCBF, 0xDCBF});
+        QTest::newRow("UTF-8: the encoded form of an escape is ill-formed too")
+            << QByteArray("UTF-8") << QByteArray("\xED\xB3\xA9") << withCharacters({0xDCED, 0xDCB3, 0xDCA9});
+        QTest::newRow("UTF-8: the edges of the valid ranges")
+            << QByteArray("UTF-8") << QByteArray("\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF")
+            << withCharacters({0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xD800, 0xDC00, 0xDBFF, 0xDFFF});
+        QTest::newRow("UTF-8: ill-formed bytes amid ASCII runs longer than sixteen")
+            << QByteArray("UTF-8") << QByteArray("0123456789abcdef\xFF" "0123456789abcde\xC3\xA9")
+            << QStringLiteral("0123456789abcdef") + withCharacters({0xDCFF}) + QStringLiteral("0123456789abcde\u00E9");
+        QTest::newRow("C locale: high bytes amid a long run")
+            << QByteArray("ANSI_X3.4-1968") << QByteArray("0123456789\x80" "bcdef\xFF" "0123456789")
+            << QStringLiteral("0123456789") + withCharacters({0xDC80}) + QStringLiteral("bcdef") + withCharacters({0xDCFF}) + QStringLiteral("0123456789");
     }
     void fromCodePage()
     {
@@ -145,6 +170,30 @@ private slots:
         const QString decoded = files::fromCodePage(bytes.constData(), bytes.size(), codeSet.constData());
         QCOMPARE(decoded.size(), text.size());
         QCOMPARE(decoded, text);
+    }
+
+    // A unit in the escapes' range is an escaped byte unless it is a pair's low half.
+    void escapedByteAt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("escaped");
+        QTest::newRow("lone escape") << withCharacters({u'a', 0xDCE9}) << 1 << true;
+        QTest::newRow("escape first in the text") << withCharacters({0xDC80}) << 0 << true;
+        QTest::newRow("low half of a pair") << withCharacters({0xD800, 0xDC80}) << 1 << false;
+        QTest::newRow("escape after a whole pair") << withCharacters({0xD83D, 0xDE00, 0xDCFF}) << 2 << true;
+        QTest::newRow("lone surrogate outside the range") << withCharacters({0xDC7F}) << 0 << false;
+        QTest::newRow("ordinary character") << QStringLiteral("\u00E9") << 0 << false;
+        QTest::newRow("past the end") << withCharacters({0xDC80}) << 1 << false;
+    }
+    void escapedByteAt()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, index);
+        QFETCH(bool, escaped);
+        QCOMPARE(files::isEscapedByteAt(text, index), escaped);
+        if (escaped)
+            QCOMPARE(files::escapedByte(files::byteOfEscape(text[index])), text[index]);
     }
 
     // Long texts are encoded a piece of 2^20 bytes at a time: a character whose bytes

@@ -1,6 +1,7 @@
 #include "../support/imagetesting.h"
 #include "toolkit/picturebox.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 using imagetesting::inkBounds;
@@ -26,6 +27,35 @@ private slots:
         QCOMPARE(uint32_t(box.backColor()), 0x8000000Fu);
         QVERIFY(toolkit::isSystemColor(box.foreColor()));
         QVERIFY(box.image().isNull());
+    }
+
+    // Tab and a click both give a box the focus, and it looks the same with it as without.
+    void takesTheFocusWithoutAMark_data()
+    {
+        QTest::addColumn<bool>("border");
+        QTest::newRow("with its border") << true;
+        QTest::newRow("a page, without") << false;
+    }
+    void takesTheFocusWithoutAMark()
+    {
+        QFETCH(bool, border);
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *box = new PictureBox(&window);
+        box->setBorder(border);
+        box->setGeometry(0, 40, 200, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus();
+        const QImage unfocused = box->grab().toImage();
+
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(box->hasFocus());
+        QCOMPARE(box->grab().toImage(), unfocused);
+
+        before->setFocus();
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(box->hasFocus());
     }
 
     // A hidden box is sized without a resize event; the image must follow the size anyway.

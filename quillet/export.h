@@ -1,0 +1,16 @@
+#pragma once
+
+// libquillet is built with hidden visibility: only what is marked here is reached from
+// outside it. QUILLET_EXPORT marks the component's interface, declared in the headers
+// installed under include/quillet/. QUILLET_PRIVATE_EXPORT marks the few pieces of its
+// inside that the tester and this project's tests use; they are declared in headers that
+// are not installed and may change in any release.
+
+#include <QtCore/qcompilerdetection.h>
+
+#if defined(QUILLET_BUILDING_LIBRARY)
+#define QUILLET_EXPORT Q_DECL_EXPORT
+#else
+#define QUILLET_EXPORT Q_DECL_IMPORT
+#endif
+#define QUILLET_PRIVATE_EXPORT QUILLET_EXPORT

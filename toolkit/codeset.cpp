@@ -1,0 +1,458 @@
+#include "toolkit/codeset.h"
+
+#include "toolkit/errors.h"
+#include "toolkit/fileservices.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#include <algorithm>
+#include <langinfo.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace toolkit::files {
+
+void detail::ConverterCloser::operator()(UConverter *converter) const
+{
+    ucnv_close(converter);
+}
+
+QByteArray systemCodeSet()
+{
+    return QByteArray(nl_langinfo(CODESET));
+}
+
+bool isEscapedByteAt(QStringView text, qsizetype index)
+{
+    return index >= 0 && index < text.size() && isEscapedByte(text[index]) &&
+           !(index > 0 && text[index - 1].isHighSurrogate());
+}
+
+namespace {
+
+using detail::Converter;
+using Kind = TextEncoder::Kind;
+
+[[noreturn]] void conversionFailed()
+{
+    throw NumberedError(err::DeviceIo, QStringLiteral("The text cannot be converted to or from the system code page"));
+}
+
+// ICU knows every code set the C library names; should one be missing, UTF-8 is what text
+// on this platform is most likely to be in.
+Kind kindOf(const char *codeSet)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const char *name = ucnv_getAlias(codeSet, 0, &status);
+    if (U_FAILURE(status) || name == nullptr || qstrcmp(name, "UTF-8") == 0)
+        return Kind::Utf8;
+    return qstrcmp(name, "US-ASCII") == 0 ? Kind::Ascii : Kind::Converter;
+}
+
+// ---- UTF-8 and ASCII, by loops of their own ------------------------------------------
+// Well-formed text goes through at the speed of a copy: sixteen ASCII bytes or units at a
+// time where the processor has SSE2, every other character on its own. A byte that starts
+// no well-formed sequence becomes its escape and the next byte is looked at afresh, which
+// escapes exactly the bytes of each maximal ill-formed part.
+
+bool isContinuation(uchar byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Decodes the character at in, moving in and out on past it.
+template <Kind kind>
+inline void decodeOne(const uchar *&in, const uchar *end, char16_t *&out)
+{
+    const uchar lead = *in;
+    if (lead < 0x80) {
+        *out++ = lead;
+        ++in;
+        return;
+    }
+    if constexpr (kind == Kind::Utf8) {
+        const qsizetype left = end - in;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if (left >= 2 && isContinuation(in[1])) {
+                *out++ = char16_t(((lead & 0x1F) << 6) | (in[1] & 0x3F));
+                in += 2;
+                return;
+            }
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            // No overlong forms (E0 80..9F), no surrogates (ED A0..BF).
+            const uchar lowest = lead == 0xE0 ? 0xA0 : 0x80;
+            const uchar highest = lead == 0xED ? 0x9F : 0xBF;
+            if (left >= 3 && in[1] >= lowest && in[1] <= highest && isContinuation(in[2])) {
+                *out++ = char16_t(((lead & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
+                in += 3;
+                return;
+            }
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            // No overlong forms (F0 80..8F), nothing above U+10FFFF (F4 90..BF).
+            const uchar lowest = lead == 0xF0 ? 0x90 : 0x80;
+            const uchar highest = lead == 0xF4 ? 0x8F : 0xBF;
+            if (left >= 4 && in[1] >= lowest && in[1] <= highest && isContinuation(in[2]) && isContinuation(in[3])) {
+                const char32_t character = (char32_t(lead & 0x07) << 18) | (char32_t(in[1] & 0x3F) << 12) |
+                                           (char32_t(in[2] & 0x3F) << 6) | char32_t(in[3] & 0x3F);
+                *out++ = QChar::highSurrogate(character);
+                *out++ = QChar::lowSurrogate(character);
+                in += 4;
+                return;
+            }
+        }
+    }
+    *out++ = escapedByte(lead).unicode();
+    ++in;
+}
+
+// out has room for a unit per byte; the UTF-16 units written end at the returned pointer.
+template <Kind kind>
+char16_t *decodeAsciiBased(const uchar *in, const uchar *end, char16_t *out)
+{
+    while (in < end) {
+        const uchar *oneByOne = end;
+#ifdef __SSE2__
+        if (end - in >= 16) {
+            // out is never further into its buffer than in, so sixteen units always fit.
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            const __m128i zero = _mm_setzero_si128();
+            __m128i first = _mm_unpacklo_epi8(bytes, zero);
+            __m128i second = _mm_unpackhi_epi8(bytes, zero);
+            if constexpr (kind == Kind::Ascii) {
+                // Every byte from 0x80 on is undecodable: U+DC00 is added to each of them.
+                const __m128i high = _mm_cmplt_epi8(bytes, zero);
+                const __m128i escape = _mm_set1_epi16(short(0xDC00));
+                first = _mm_or_si128(first, _mm_and_si128(_mm_unpacklo_epi8(high, high), escape));
+                second = _mm_or_si128(second, _mm_and_si128(_mm_unpackhi_epi8(high, high), escape));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), first);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), second);
+            const int nonAscii = _mm_movemask_epi8(bytes);
+            if (kind == Kind::Ascii || nonAscii == 0) {
+                in += 16;
+                out += 16;
+                continue;
+            }
+            // Mixed text: the rest of these sixteen bytes a character at a time, which
+            // costs less than looking for the next ASCII run after each character.
+            oneByOne = in + 16;
+            const int ascii = __builtin_ctz(unsigned(nonAscii));
+            in += ascii;
+            out += ascii;
+        }
+#endif
+        do
+            decodeOne<kind>(in, end, out);
+        while (in < oneByOne);
+    }
+    return out;
+}
+
+// Encodes the character at in (with room for four bytes at out), moving both on past it.
+template <Kind kind>
+inline void encodeOne(const char16_t *&in, const char16_t *inEnd, char *&out, bool &replaced)
+{
+    const char16_t unit = *in;
+    if (unit < 0x80) {
+        *out++ = char(unit);
+        ++in;
+        return;
+    }
+    if (QChar::isHighSurrogate(unit) && inEnd - in >= 2 && QChar::isLowSurrogate(in[1])) {
+        if constexpr (kind == Kind::Utf8) {
+            const char32_t character = QChar::surrogateToUcs4(unit, in[1]);
+            *out++ = char(0xF0 | (character >> 18));
+            *out++ = char(0x80 | ((character >> 12) & 0x3F));
+            *out++ = char(0x80 | ((character >> 6) & 0x3F));
+            *out++ = char(0x80 | (character & 0x3F));
+        } else {
+            *out++ = '?';
+            replaced = true;
+        }
+        in += 2;
+        return;
+    }
+    ++in;
+    if (kind == Kind::Utf8 && unit < 0x800) {
+        *out++ = char(0xC0 | (unit >> 6));
+        *out++ = char(0x80 | (unit & 0x3F));
+    } else if (isEscapedByte(QChar(unit))) {
+        *out++ = char(byteOfEscape(QChar(unit)));
+    } else if (kind != Kind::Utf8 || QChar::isSurrogate(unit)) {
+        *out++ = '?';
+        replaced = true;
+    } else {
+        *out++ = char(0xE0 | (unit >> 12));
+        *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+        *out++ = char(0x80 | (unit & 0x3F));
+    }
+}
+
+// Encodes as much of [in, inEnd) as fits whole into [out, outEnd), moving both on.
+template <Kind kind>
+void encodeAsciiBased(const char16_t *&source, const char16_t *inEnd, char *&target, char *outEnd, bool &substituted)
+{
+    // Local copies: the bytes written could alias the caller's pointers as far as the
+    // compiler knows, which would make it store and load them for every unit.
+    const char16_t *in = source;
+    char *out = target;
+    bool replaced = false;
+    const auto done = [&] {
+        source = in;
+        target = out;
+        substituted = substituted || replaced;
+    };
+    while (in < inEnd) {
+        const char16_t *oneByOne = inEnd;
+#ifdef __SSE2__
+        if (inEnd - in >= 16 && outEnd - out >= 16) {
+            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8));
+            const __m128i high = _mm_set1_epi16(short(0xFF80));
+            const __m128i zero = _mm_setzero_si128();
+            // A byte per unit, nonzero where the unit is no ASCII character.
+            const __m128i nonAscii = _mm_packs_epi16(_mm_and_si128(first, high), _mm_and_si128(second, high));
+            const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(nonAscii, zero)) ^ 0xFFFF;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(first, second));
+            if (mask == 0) {
+                in += 16;
+                out += 16;
+                continue;
+            }
+            // Mixed text: the rest of these sixteen units one at a time, which costs less
+            // than looking for the next ASCII run after each character.
+            oneByOne = in + 16;
+            const int ascii = __builtin_ctz(unsigned(mask));
+            in += ascii;
+            out += ascii;
+        }
+#endif
+        do
+            encodeOne<kind>(in, inEnd, out, replaced);
+        while (in < oneByOne && outEnd - out >= 4);
+        if (outEnd - out < 4)
+            break;
+    }
+    done();
+}
+// How long the text of UTF-8 bytes is about: a unit for each byte that starts a character,
+// two for a four-byte one. Exact for well-formed bytes.
+qsizetype utf16LengthOf(const char *bytes, qsizetype size)
+{
+    qsizetype units = 0;
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // As signed bytes, continuation bytes are -128..-65 and four-byte leads -16..-9.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lastContinuation = _mm_set1_epi8(-65);
+    const __m128i beforeFourByteLeads = _mm_set1_epi8(-17);
+    const __m128i fiveByteLeads = _mm_set1_epi8(-8);
+    while (size - i >= 16) {
+        // Up to 255 blocks before the byte counters are summed, so that none overflows.
+        const qsizetype blocks = std::min<qsizetype>((size - i) / 16, 255);
+        __m128i counts = zero;
+        for (qsizetype block = 0; block < blocks; ++block, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+            const __m128i starts = _mm_cmpgt_epi8(v, lastContinuation);
+            const __m128i fourByte = _mm_and_si128(_mm_cmpgt_epi8(v, beforeFourByteLeads), _mm_cmplt_epi8(v, fiveByteLeads));
+            counts = _mm_sub_epi8(counts, _mm_add_epi8(starts, fourByte));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        units += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    }
+#endif
+    for (; i < size; ++i) {
+        const auto byte = uchar(bytes[i]);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0 && byte <= 0xF7;
+    }
+    return units;
+}
+
+// ---- Other code sets, by ICU's converters --------------------------------------------
+
+// Each undecodable byte becomes its escape. An ASCII byte that ICU hands over with it (the
+// second byte of a pair that maps to nothing) is that ASCII character, as it is in every
+// code set a locale can have, and so encodes back to itself.
+void U_CALLCONV escapeUndecodableBytes(const void *, UConverterToUnicodeArgs *args, const char *codeUnits,
+                                        int32_t length, UConverterCallbackReason reason, UErrorCode *status)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *status = U_ZERO_ERROR;
+    for (int32_t i = 0; i < length && U_SUCCESS(*status); ++i) {
+        const auto byte = uchar(codeUnits[i]);
+        const UChar unit = byte < 0x80 ? UChar(byte) : escapedByte(byte).unicode();
+        ucnv_cbToUWriteUChars(args, &unit, 1, 0, status);
+    }
+}
+
+// An escape becomes its byte; anything else unrepresentable becomes the converter's "?"
+// and is noted in the flag the context points to.
+void U_CALLCONV writeEscapeOrSubstitute(const void *context, UConverterFromUnicodeArgs *args, const UChar *codeUnits,
+                                        int32_t length, UChar32, UConverterCallbackReason reason, UErrorCode *status)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    *status = U_ZERO_ERROR;
+    if (length == 1 && isEscapedByte(QChar(codeUnits[0]))) {
+        const char byte = char(byteOfEscape(QChar(codeUnits[0])));
+        ucnv_cbFromUWriteBytes(args, &byte, 1, 0, status);
+        return;
+    }
+    *static_cast<bool *>(const_cast<void *>(context)) = true;
+    ucnv_cbFromUWriteSub(args, 0, status);
+}
+
+Converter openConverter(const char *codeSet, bool *substituted)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(codeSet, &status));
+    if (U_FAILURE(status))
+        conversionFailed();
+    static const UChar questionMark = u'?';
+    ucnv_setSubstString(converter.get(), &questionMark, 1, &status);
+    ucnv_setToUCallBack(converter.get(), escapeUndecodableBytes, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(converter.get(), writeEscapeOrSubstitute, substituted, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        conversionFailed();
+    return converter;
+}
+
+// Runs one ICU decoding into text, which starts at a unit per byte and grows only should
+// that be too little; text ends up exactly as long as the decoded characters.
+void decodeByConverter(const Converter &converter, const char *bytes, qsizetype size, QString &text)
+{
+    const char *source = bytes;
+    const char *sourceEnd = bytes + size;
+    qsizetype written = 0;
+    for (;;) {
+        auto *target = reinterpret_cast<UChar *>(text.data()) + written;
+        auto *targetEnd = reinterpret_cast<UChar *>(text.data()) + text.size();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(converter.get(), &target, targetEnd, &source, sourceEnd, nullptr, true, &status);
+        written = target - reinterpret_cast<UChar *>(text.data());
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            text.resize(written + (sourceEnd - source) * 2 + 16);
+            continue;
+        }
+        if (U_FAILURE(status))
+            conversionFailed();
+        break;
+    }
+    text.resize(written);
+}
+
+// How many bytes a text encoder hands out at a time.
+constexpr qsizetype encodedPieceBytes = qsizetype(1) << 20;
+
+} // namespace
+
+QByteArray toCodePage(QStringView text)
+{
+    return toCodePage(text, systemCodeSet().constData());
+}
+
+QByteArray toCodePage(QStringView text, const char *codeSet)
+{
+    TextEncoder encoder(codeSet, text);
+    QByteArray bytes;
+    bytes.reserve(text.size()); // exact for single-byte code sets, close for mostly-ASCII text
+    for (QByteArrayView piece = encoder.next(); !piece.isEmpty(); piece = encoder.next())
+        bytes += piece;
+    return bytes;
+}
+
+QString fromCodePage(const char *bytes, qsizetype size)
+{
+    return fromCodePage(bytes, size, systemCodeSet().constData());
+}
+
+QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet)
+{
+    const Kind kind = kindOf(codeSet);
+    const Converter converter = kind == Kind::Converter ? openConverter(codeSet, nullptr) : Converter();
+    // A unit per byte is always enough (a four-byte UTF-8 sequence gives two), so one
+    // allocation does; the pages the text does not reach are never touched.
+    QString text(size, Qt::Uninitialized);
+    // Never past the text's own memory: ill-formed UTF-8 can make its count too high.
+    const qsizetype filledUnits = kind == Kind::Utf8  ? std::min(size, utf16LengthOf(bytes, size))
+                                  : kind == Kind::Ascii ? size
+                                                        : size / ucnv_getMaxCharSize(converter.get());
+    adviseFilledOnce(text.data(), size_t(filledUnits) * sizeof(QChar));
+    const auto *in = reinterpret_cast<const uchar *>(bytes);
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    switch (kind) {
+    case Kind::Utf8:
+        text.resize(decodeAsciiBased<Kind::Utf8>(in, in + size, out) - out);
+        break;
+    case Kind::Ascii:
+        decodeAsciiBased<Kind::Ascii>(in, in + size, out);
+        break;
+    case Kind::Converter:
+        decodeByConverter(converter, bytes, size, text);
+        break;
+    }
+    return text;
+}
+
+TextEncoder::TextEncoder(const char *codeSet, QStringView text) : m_kind(kindOf(codeSet)), m_rest(text)
+{
+    if (m_kind == Kind::Converter)
+        m_converter = openConverter(codeSet, &m_substituted);
+}
+
+TextEncoder::~TextEncoder() = default;
+
+QByteArrayView TextEncoder::next()
+{
+    if (m_finished)
+        return {};
+    if (m_piece.isEmpty())
+        m_piece.resize(encodedPieceBytes);
+    char *begin = m_piece.data();
+    char *target = begin;
+    const auto *source = reinterpret_cast<const char16_t *>(m_rest.utf16());
+    const auto *sourceEnd = source + m_rest.size();
+    if (m_kind == Kind::Converter) {
+        // ICU stops when the piece is full and carries on from there on the next call, a
+        // character cut off at the end of one piece included.
+        auto *icuSource = reinterpret_cast<const UChar *>(source);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_fromUnicode(m_converter.get(), &target, begin + m_piece.size(), &icuSource,
+                         reinterpret_cast<const UChar *>(sourceEnd), nullptr, true, &status);
+        if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
+            conversionFailed();
+        m_finished = status != U_BUFFER_OVERFLOW_ERROR;
+        source = reinterpret_cast<const char16_t *>(icuSource);
+    } else {
+        if (m_kind == Kind::Utf8)
+            encodeAsciiBased<Kind::Utf8>(source, sourceEnd, target, begin + m_piece.size(), m_substituted);
+        else
+            encodeAsciiBased<Kind::Ascii>(source, sourceEnd, target, begin + m_piece.size(), m_substituted);
+        m_finished = source == sourceEnd;
+    }
+    m_rest = m_rest.sliced(source - reinterpret_cast<const char16_t *>(m_rest.utf16()));
+    return QByteArrayView(begin, target - begin);
+}
+
+QByteArray fileNameBytes(QStringView name)
+{
+    TextEncoder encoder(systemCodeSet().constData(), name);
+    QByteArray bytes;
+    for (QByteArrayView piece = encoder.next(); !piece.isEmpty(); piece = encoder.next())
+        bytes += piece;
+    if (bytes.isEmpty() || bytes.contains('\0') || encoder.substituted())
+        throw NumberedError(err::BadFileName);
+    return bytes;
+}
+
+QString fileNameText(QByteArrayView bytes)
+{
+    return fromCodePage(bytes.data(), bytes.size());
+}
+
+} // namespace toolkit::files

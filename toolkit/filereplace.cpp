@@ -1,0 +1,361 @@
+#include "toolkit/filereplace.h"
+
+#include "toolkit/codeset.h"
+#include "toolkit/fileaccess.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace toolkit::files {
+
+namespace {
+
+// ---- Leftover names ------------------------------------------------------------------
+
+constexpr qsizetype longestName = 255; // NAME_MAX of every Linux file system
+constexpr qsizetype randomLetters = 12;
+constexpr char leftoverMark[] = ".quickfile-";
+constexpr char leftoverEnd[] = ".tmp";
+constexpr qsizetype markedLength = 1 + (sizeof leftoverMark - 1) + randomLetters + (sizeof leftoverEnd - 1);
+
+// FNV-1a: fixed for good, so that a later run still knows the names an earlier one gave.
+QByteArray hashOf(const QByteArray &bytes)
+{
+    quint64 hash = 0xcbf29ce484222325ull;
+    for (const char byte : bytes) {
+        hash ^= uchar(byte);
+        hash *= 0x100000001b3ull;
+    }
+    return QByteArray::number(hash, 16).rightJustified(16, '0');
+}
+
+// What every leftover name of the file begins with.
+QByteArray leftoverPrefix(const QByteArray &name)
+{
+    if (name.size() + markedLength <= longestName)
+        return '.' + name + leftoverMark;
+    const QByteArray hash = hashOf(name);
+    return '.' + name.left(longestName - markedLength - 1 - hash.size()) + '~' + hash + leftoverMark;
+}
+
+QByteArray newLeftoverName(const QByteArray &prefix)
+{
+    static constexpr char letters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    quint64 random = QRandomGenerator::global()->generate64();
+    QByteArray name = prefix;
+    for (int i = 0; i < randomLetters; ++i, random /= 36)
+        name += letters[random % 36];
+    return name + leftoverEnd;
+}
+
+// ---- Removing leftovers --------------------------------------------------------------
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A regular file of this user's with one link: what a replace of this user's leaves.
+bool mayBeOwnLeftover(const struct stat &status)
+{
+    return S_ISREG(status.st_mode) && status.st_nlink == 1 && status.st_uid == ::geteuid();
+}
+
+// Removes each leftover of the file whose writer is gone. Its lock tells: a writer holds
+// its new file locked from before it has a name until it is renamed. Only a help to keep
+// the directory clean, so nothing here is reported.
+void removeLeftovers(const QByteArray &directory, const QByteArray &name)
+{
+    DIR *listing = ::opendir(directory.constData());
+    if (listing == nullptr)
+        return;
+    const int dir = ::dirfd(listing);
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray entryName(entry->d_name);
+        if (!isLeftoverOf(entryName, name))
+            continue;
+        struct stat named {};
+        if (::fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !mayBeOwnLeftover(named))
+            continue;
+        Descriptor file(::openat(dir, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || !sameFile(opened, named) || !mayBeOwnLeftover(opened))
+            continue;
+        if (!tryLock(file.fd, Lock::Exclusive))
+            continue; // its writer is still at work
+        // Still the same file under that name, now that it is held.
+        if (::fstatat(dir, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+            ::unlinkat(dir, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
+// ---- Writing -------------------------------------------------------------------------
+
+// Writes all the bytes at the descriptor's position; written counts what went before.
+void writeAll(int fd, QByteArrayView bytes, off_t &written, const QString &path)
+{
+    const char *next = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t put = ::write(fd, next, size_t(std::min<qsizetype>(left, qsizetype(1) << 30)));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            raiseFileError(errno, path);
+        if (put == 0)
+            raiseFileError(EIO, path);
+        next += put;
+        left -= put;
+    }
+    // The disk starts on these bytes now, while the next ones are made, rather than on
+    // all of them at the flush. Only a hint: the flush reports any failure.
+    ::sync_file_range(fd, written, off_t(bytes.size()), SYNC_FILE_RANGE_WRITE);
+    written += off_t(bytes.size());
+}
+
+void writePieces(int fd, const std::function<QByteArrayView()> &nextBytes, const QString &path)
+{
+    off_t written = 0;
+    for (QByteArrayView piece = nextBytes(); !piece.isEmpty(); piece = nextBytes())
+        writeAll(fd, piece, written, path);
+}
+
+// A directory that takes no new file: one that may not be written, or is immutable.
+bool takesNoNewFile(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+// The new file while it is written. It is locked from the moment it exists, and has a
+// name only under the leftover scheme: while it is written (Named), or from just before
+// its rename. Unless it was renamed over the target it is removed, so a failed write
+// leaves nothing behind.
+class TemporaryFile {
+public:
+    TemporaryFile(const QByteArray &directory, const QByteArray &target, mode_t mode, NewFile newFile)
+        : m_directory(directory), m_prefix(leftoverPrefix(fileNameOf(target)))
+    {
+        if (newFile == NewFile::Unnamed) {
+            m_file.fd = ::open(directory.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+            m_error = errno;
+            if (m_file.fd >= 0) {
+                tryLock(m_file.fd, Lock::Exclusive); // nobody else can reach it yet
+                return;
+            }
+            // A file system or kernel without unnamed files says so in one of these ways.
+            if (m_error != EOPNOTSUPP && m_error != EISDIR && m_error != EINVAL)
+                return;
+        }
+        openNamed(mode);
+    }
+    ~TemporaryFile()
+    {
+        if (!m_path.isEmpty() && !m_renamed)
+            ::unlink(m_path.constData());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    bool opened() const { return m_file.fd >= 0; }
+    // Why it could not be made, as an errno value.
+    int error() const { return m_error; }
+    int fd() const { return m_file.fd; }
+
+    void flush(const QString &path)
+    {
+        if (::fsync(m_file.fd) != 0)
+            raiseFileError(errno, path);
+    }
+
+    void renameOver(const QByteArray &target, const QString &path)
+    {
+        if (m_path.isEmpty())
+            giveName(path);
+        if (::rename(m_path.constData(), target.constData()) != 0)
+            raiseFileError(errno, path);
+        m_renamed = true;
+    }
+
+private:
+    // Under a fresh leftover name. A sweep of another writer may take the file between its
+    // creation and its lock, which the lock or the link count then shows: another name.
+    void openNamed(mode_t mode)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray path = m_directory + '/' + newLeftoverName(m_prefix);
+            Descriptor file(::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+            m_error = errno;
+            if (file.fd < 0 && m_error == EEXIST)
+                continue;
+            if (file.fd < 0)
+                return;
+            const bool locked = tryLock(file.fd, Lock::Exclusive);
+            if (!locked && (errno == EAGAIN || errno == EACCES))
+                continue;
+            struct stat status {};
+            if (::fstat(file.fd, &status) == 0 && status.st_nlink == 0)
+                continue;
+            m_path = path;
+            std::swap(m_file.fd, file.fd);
+            return;
+        }
+    }
+
+    // Links the unnamed file into the directory, through /proc where it is mounted, else
+    // by its descriptor (which needs CAP_DAC_READ_SEARCH).
+    void giveName(const QString &path)
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_file.fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = m_directory + '/' + newLeftoverName(m_prefix);
+            int linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
+            if (linked != 0 && errno == ENOENT)
+                linked = ::linkat(m_file.fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH);
+            if (linked == 0) {
+                m_path = name;
+                return;
+            }
+            if (errno != EEXIST)
+                raiseFileError(errno, path);
+        }
+        raiseFileError(EEXIST, path);
+    }
+
+    QByteArray m_directory;
+    QByteArray m_prefix;
+    QByteArray m_path;
+    Descriptor m_file;
+    int m_error = 0;
+    bool m_renamed = false;
+};
+
+// Makes the rename itself durable. The new text is already in place whatever this
+// reports, so a failure here is no failure of the write.
+void syncDirectory(const QByteArray &directory)
+{
+    Descriptor dir(::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.fd >= 0)
+        ::fsync(dir.fd);
+}
+
+// Over the old file itself: what a file with other names, another's file or a file in a
+// fixed directory gets. Not atomic: a failure part-way leaves the file short.
+void writeInPlace(Descriptor &old, const std::function<QByteArrayView()> &nextBytes, const QString &path)
+{
+    if (::ftruncate(old.fd, 0) != 0)
+        raiseFileError(errno, path);
+    writePieces(old.fd, nextBytes, path);
+    if (::fsync(old.fd) != 0)
+        raiseFileError(errno, path);
+    old.close(path);
+}
+
+// The file a write replaces: a symbolic link is followed so that the link stays a link,
+// also one whose file does not exist yet, which the write then creates. A loop of links
+// is left to the write, which reports it.
+QByteArray replacedFile(const QString &path)
+{
+    QByteArray native = fileNameBytes(path);
+    if (char *resolved = ::realpath(native.constData(), nullptr)) {
+        struct stat status {};
+        if (::lstat(native.constData(), &status) == 0 && S_ISLNK(status.st_mode))
+            native = resolved;
+        std::free(resolved);
+        return native;
+    }
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status {};
+        if (::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            break;
+        QByteArray target(size_t(status.st_size) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        if (length <= 0 || length >= target.size())
+            break;
+        target.truncate(length);
+        native = target.startsWith('/') ? target : directoryOf(native) + '/' + target;
+    }
+    return native;
+}
+
+} // namespace
+
+bool isLeftoverOf(const QByteArray &entry, const QByteArray &name)
+{
+    const QByteArray prefix = leftoverPrefix(name);
+    const qsizetype endLength = sizeof leftoverEnd - 1;
+    if (entry.size() != prefix.size() + randomLetters + endLength || !entry.startsWith(prefix) ||
+        !entry.endsWith(leftoverEnd))
+        return false;
+    const QByteArrayView random = QByteArrayView(entry).sliced(prefix.size(), randomLetters);
+    return std::all_of(random.begin(), random.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+void replaceFile(const QString &path, QByteArrayView bytes)
+{
+    bool given = false;
+    replaceFile(path, [&]() -> QByteArrayView {
+        if (std::exchange(given, true))
+            return {};
+        return bytes;
+    });
+}
+
+void replaceFile(const QString &path, const std::function<QByteArrayView()> &nextBytes, NewFile newFile)
+{
+    const QByteArray target = replacedFile(path);
+    const QByteArray directory = directoryOf(target);
+
+    // Opening the old file for writing checks that it may be written, as replacing it in
+    // place would, and carries the exclusive lock until the new file has taken its place.
+    Descriptor old(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat oldStatus {};
+    const bool replacing = old.fd >= 0;
+    if (replacing) {
+        if (::fstat(old.fd, &oldStatus) != 0)
+            raiseFileError(errno, path);
+        if (!S_ISREG(oldStatus.st_mode))
+            raiseFileError(EISDIR, path); // a device or FIFO is never renamed over
+        lockOrRaise(old.fd, Lock::Exclusive);
+    } else if (errno != ENOENT) {
+        raiseFileError(errno, path);
+    }
+    removeLeftovers(directory, fileNameOf(target));
+
+    // Renaming would split the file from its other names.
+    if (replacing && oldStatus.st_nlink > 1)
+        return writeInPlace(old, nextBytes, path);
+
+    const mode_t mode = replacing ? (oldStatus.st_mode & 07777) : 0666;
+    TemporaryFile temporary(directory, target, mode, newFile);
+    if (!temporary.opened()) {
+        if (replacing && takesNoNewFile(temporary.error()))
+            return writeInPlace(old, nextBytes, path);
+        raiseFileError(temporary.error(), path);
+    }
+    if (replacing) {
+        // Only root can give a file to another user, or to a group its writer is not in.
+        if (::fchown(temporary.fd(), oldStatus.st_uid, oldStatus.st_gid) != 0) {
+            if (errno != EPERM)
+                raiseFileError(errno, path);
+            return writeInPlace(old, nextBytes, path);
+        }
+        // The umask applied at creation; the replaced file's bits are kept whole.
+        if (::fchmod(temporary.fd(), mode) != 0)
+            raiseFileError(errno, path);
+    }
+    writePieces(temporary.fd(), nextBytes, path);
+    temporary.flush(path);
+    temporary.renameOver(target, path);
+    syncDirectory(directory);
+}
+
+} // namespace toolkit::files
