@@ -21,15 +21,18 @@ bool displayNamed(int argc, char **argv)
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+QtMessageHandler g_qtMessageHandler = nullptr;
+
 // A display that is named but cannot be reached makes Qt give up with a fatal message
-// and abort; say the one useful thing instead and leave quietly.
-void reportUnreachableDisplay(QtMsgType type, const QMessageLogContext &, const QString &)
+// and abort; say the one useful thing instead and leave quietly. Every other message goes
+// on to Qt's own handler, so that QT_DEBUG_PLUGINS and QT_LOGGING_RULES still show theirs.
+void reportUnreachableDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    // Qt's own warnings while it looks for the display would only repeat the same news.
     if (type == QtFatalMsg) {
         std::fputs(RunWithoutDisplay, stderr);
         std::_Exit(EXIT_FAILURE);
     }
+    g_qtMessageHandler(type, context, message);
 }
 
 } // namespace
@@ -41,9 +44,9 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     }
     toolkit::files::reportFileSizeLimitAsError();
-    const QtMessageHandler previous = qInstallMessageHandler(reportUnreachableDisplay);
+    g_qtMessageHandler = qInstallMessageHandler(reportUnreachableDisplay);
     QApplication application(argc, argv);
-    qInstallMessageHandler(previous);
+    qInstallMessageHandler(g_qtMessageHandler);
     QApplication::setApplicationName(toolkit::applicationTitle());
     // Lets a Wayland desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.QuilletTester"));

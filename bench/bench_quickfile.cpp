@@ -8,6 +8,8 @@
 // write plus flush; in the single-byte code set, 3x and 1.5x; in both, a read's peak memory
 // at most the file's bytes + its UTF-16 text + 1 MiB.
 
+#include "benchsupport.h"
+
 #include "pages/file/quickfile.h"
 #include "toolkit/fileservices.h"
 
@@ -30,23 +32,13 @@
 
 namespace {
 
+using bench::median;
+using bench::millisecondsOf;
+using bench::plainRead;
+using bench::statusKiB;
+
 constexpr qsizetype fileBytes = qsizetype(64) << 20;
 constexpr int rounds = 7;
-
-using Clock = std::chrono::steady_clock;
-
-double millisecondsOf(const std::function<void()> &action)
-{
-    const auto start = Clock::now();
-    action();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // Lines of the given words until the text converts to fileBytes bytes in the current code set.
 QString textOf(const QStringList &words)
@@ -65,24 +57,6 @@ QString textOf(const QStringList &words)
     }
     text += QString(fileBytes - bytes, QLatin1Char('.'));
     return text;
-}
-
-qsizetype plainRead(const QByteArray &path, volatile char &sink)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    ::fstat(fd, &status);
-    const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(status.st_size));
-    qsizetype done = 0;
-    while (done < status.st_size) {
-        const ssize_t got = ::read(fd, buffer.get() + done, size_t(status.st_size - done));
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    ::close(fd);
-    sink = buffer[size_t(done / 2)];
-    return done;
 }
 
 void plainWrite(const QByteArray &path, const QByteArray &bytes)
@@ -107,18 +81,6 @@ qsizetype encodeInPieces(const QString &text)
     for (QByteArrayView piece = encoder.next(); !piece.isEmpty(); piece = encoder.next())
         bytes += piece.size();
     return bytes;
-}
-
-long statusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return -1;
 }
 
 // The rise of resident memory over what was resident before, at its highest, in bytes.

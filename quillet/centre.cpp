@@ -1,4 +1,5 @@
 #include "quillet/shows.h"
+#include "quillet/translations.h"
 
 #include "toolkit/runtimeobjects.h"
 
@@ -12,12 +13,12 @@ QRect targetFrame(const dialogs::CentreTarget &target)
 {
     if (const auto *screen = std::get_if<const toolkit::ScreenObject *>(&target)) {
         if (!*screen)
-            throw toolkit::NumberedError(toolkit::err::BadArgument, QStringLiteral("CentreDialog needs a window or the screen"));
+            throw toolkit::NumberedError(toolkit::err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
         return (*screen)->availableGeometry();
     }
     QWidget *window = std::get<QWidget *>(target);
     if (!window)
-        throw toolkit::NumberedError(toolkit::err::BadArgument, QStringLiteral("CentreDialog needs a window or the screen"));
+        throw toolkit::NumberedError(toolkit::err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
     return window->window()->frameGeometry();
 }
 

@@ -90,13 +90,13 @@ void showColorDialog(CommonDialog &dialog)
     // The table goes in before the dialog is made: Qt's dialog selects the custom well that
     // holds its starting colour, and "Add to Custom Colors" writes into the selected well.
     CustomColorSession customColors;
-    HookedDialog<QColorDialog> colorDialog(dialog, toolkit::toQColor(dialog.Color()), ownerWidget(dialog.OwnerWindow()));
+    OwnerSession session(dialog.OwnerWindow());
+    HookedDialog<QColorDialog> colorDialog(dialog, toolkit::toQColor(dialog.Color()), session.owner());
     colorDialog.setOption(QColorDialog::DontUseNativeDialog);
     if (!dialog.Title().isEmpty())
         colorDialog.setWindowTitle(dialog.Title());
     applyFlags(colorDialog, dialog.Flags());
-    applyModality(colorDialog);
-    if (colorDialog.exec() != QDialog::Accepted) {
+    if (!session.exec(colorDialog)) {
         finishCancelled(dialog);
         return;
     }

@@ -2,8 +2,14 @@
 
 #include "quillet/customcolors.h"
 #include "quillet/shows.h"
+#include "quillet/translations.h"
 
 namespace quillet {
+
+CommonDialog::CommonDialog()
+{
+    loadTranslations();
+}
 
 dialogs::ColorRef CommonDialog::CustomColor(int16_t index) const
 {
@@ -15,12 +21,18 @@ void CommonDialog::setCustomColor(int16_t index, dialogs::ColorRef color)
     CustomColorTable::instance().set(index, color);
 }
 
-void CommonDialog::ShowOpenDialog() { showOpenDialog(*this); }
-void CommonDialog::ShowSaveDialog() { showSaveDialog(*this); }
-void CommonDialog::ShowColorDialog() { showColorDialog(*this); }
-void CommonDialog::ShowFontDialog() { showFontDialog(*this); }
-void CommonDialog::ShowPrintDialog() { showPrintDialog(*this); }
-void CommonDialog::ShowHelp() { showHelp(*this); }
+void CommonDialog::run(void (*show)(CommonDialog &))
+{
+    const std::shared_ptr<CommonDialog> alive = weak_from_this().lock();
+    show(*this);
+}
+
+void CommonDialog::ShowOpenDialog() { run(showOpenDialog); }
+void CommonDialog::ShowSaveDialog() { run(showSaveDialog); }
+void CommonDialog::ShowColorDialog() { run(showColorDialog); }
+void CommonDialog::ShowFontDialog() { run(showFontDialog); }
+void CommonDialog::ShowPrintDialog() { run(showPrintDialog); }
+void CommonDialog::ShowHelp() { run(showHelp); }
 
 void CommonDialog::SplitMultiSelection(QString &directory, toolkit::StringArray &names, int32_t &count)
 {

@@ -5,12 +5,15 @@
 
 #include <QStringList>
 
+#include <memory>
+
 namespace quillet {
 
 // The component's dialog object: the Windows common-dialog contract over Qt's dialogs.
-class QUILLET_EXPORT CommonDialog : public dialogs::cCommonDialog {
+class QUILLET_EXPORT CommonDialog : public dialogs::cCommonDialog,
+                                    public std::enable_shared_from_this<CommonDialog> {
 public:
-    CommonDialog() = default;
+    CommonDialog();
 
     dialogs::ColorRef CustomColor(int16_t index) const override;
     void setCustomColor(int16_t index, dialogs::ColorRef color) override;
@@ -30,6 +33,10 @@ public:
     void setSelectedFiles(const QStringList &paths) { m_selectedFiles = paths; }
 
 private:
+    // Runs a Show call. Its last holder may let go of the object while the dialog is up (a
+    // window that holds it is deleted), so the object keeps itself alive until the call ends.
+    void run(void (*show)(CommonDialog &));
+
     QStringList m_selectedFiles;
 };
 

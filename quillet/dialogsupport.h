@@ -4,12 +4,13 @@
 // the hook events of a hooked dialog.
 
 #include "quillet/commondialog.h"
+#include "quillet/export.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QShowEvent>
 
 #include <exception>
-#include <functional>
 #include <utility>
 
 namespace quillet {
@@ -18,11 +19,43 @@ namespace quillet {
 // which gives an application-modal dialog with no parent.
 QWidget *ownerWidget(dialogs::WindowHandle owner);
 
-// Makes the dialog modal to its parent when it has one, to the application otherwise.
-void applyModality(QDialog &dialog);
+// One modal run of a dialog over its owner window. A window deletes its children with it,
+// so an owner deleted while its dialog is up (from a timer, or from a hook handler) would
+// delete the dialog under the Show call that runs it, and that call would free it again.
+// Instead the dialog leaves the owner's children as the owner goes, closes, and the run
+// ends as a cancel. Make the session before the dialog, and the dialog with owner() as its
+// parent: the owner then deletes the session's link to it just before the dialog.
+class OwnerSession {
+public:
+    explicit OwnerSession(dialogs::WindowHandle owner);
+    ~OwnerSession();
+    OwnerSession(const OwnerSession &) = delete;
+    OwnerSession &operator=(const OwnerSession &) = delete;
+
+    // The dialog's parent: the owner window, or nullptr for an application-modal dialog.
+    QWidget *owner() const { return m_owner; }
+
+    // Shows the dialog modally: to its owner window, or to the application without one.
+    // True when the user confirmed and the owner window is still there.
+    bool exec(QDialog &dialog);
+
+private:
+    QPointer<QWidget> m_owner;
+    QPointer<QObject> m_link;
+};
 
 // After a cancel: raises 20001 when RaiseOnCancel is true, returns otherwise.
 void finishCancelled(const CommonDialog &dialog);
+
+// The six hook events.
+enum class HookEvent { InitDialog, FileChange, FolderChange, TypeChange, DialogOK, DialogClose };
+
+// Raises the event on the dialog object. With HookDialog true it is traced in the logging
+// category quillet.events (off by default; QT_LOGGING_RULES="quillet.events.debug=true"):
+// its name as in the contract, the dialog's handle, and what came back. True when a DialogOK
+// handler refused the OK.
+QUILLET_PRIVATE_EXPORT bool raiseEvent(dialogs::cCommonDialog &object, HookEvent event,
+                                       dialogs::WindowHandle hDlg);
 
 // The events of a hooked dialog, raised on the GUI thread from inside exec():
 // InitDIalog once before the first paint, DialogOK when the user confirms (a refusal keeps
@@ -39,7 +72,6 @@ public:
     }
 
     dialogs::WindowHandle handle() { return toolkit::HandleTable::instance().handleOf(this); }
-    CommonDialog &events() { return m_events; }
 
     int exec() override
     {
@@ -51,13 +83,14 @@ public:
         return result;
     }
 
-    // Runs an event handler; an error it raises is kept for exec() and closes the dialog.
-    void guarded(const std::function<void()> &raise)
+    // Raises one event; an error its handler raises is kept for exec() and closes the dialog.
+    // True when a DialogOK handler refused the OK.
+    bool raise(HookEvent event)
     {
         if (m_pending)
-            return;
+            return false;
         try {
-            raise();
+            return raiseEvent(m_events, event, handle());
         } catch (...) {
             m_pending = std::current_exception();
             // Closed from the event loop: an error raised while show() runs comes before exec()
@@ -71,6 +104,7 @@ public:
                     }
                 },
                 Qt::QueuedConnection);
+            return false;
         }
     }
 
@@ -79,7 +113,7 @@ protected:
     {
         if (!m_initialised) {
             m_initialised = true;
-            guarded([this] { m_events.raiseInitDialog(handle()); });
+            raise(HookEvent::InitDialog);
         }
         Base::showEvent(event);
     }
@@ -87,8 +121,7 @@ protected:
     void done(int result) override
     {
         if (result == QDialog::Accepted && !m_pending) {
-            bool refused = false;
-            guarded([this, &refused] { refused = m_events.raiseDialogOK(); });
+            const bool refused = raise(HookEvent::DialogOK);
             if (refused || m_pending)
                 return;
         }
@@ -104,7 +137,7 @@ private:
             return;
         m_closed = true;
         try {
-            m_events.raiseDialogClose();
+            raiseEvent(m_events, HookEvent::DialogClose, handle());
         } catch (...) {
             if (!m_pending)
                 m_pending = std::current_exception();

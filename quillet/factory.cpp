@@ -1,7 +1,13 @@
 #include "quillet/commondialog.h"
 #include "quillet/functions.h"
+#include "quillet/translations.h"
 
 namespace quillet {
+
+Functions::Functions()
+{
+    loadTranslations();
+}
 
 dialogs::DialogRef Factory::createDialog()
 {

@@ -5,6 +5,7 @@
 #include "quillet/dialogsupport.h"
 #include "quillet/fileflags.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include <optional>
@@ -15,17 +16,32 @@ namespace quillet {
 // A trailing "|" or "||" is allowed. None for an odd number of parts or an empty pattern.
 std::optional<QStringList> nameFiltersFor(const QString &filter);
 
+// Whether a plain QFileDialog is handed to GTK's file chooser (the gtk3 platform theme).
+QUILLET_PRIVATE_EXPORT bool gtkFileDialogInUse();
+
 // A QFileDialog that makes the checks of the OFN_ flags Qt has no option for. It has no
-// Q_OBJECT of its own, so that a plain dialog can still be the platform's native one; the
-// checks run only in Qt's own widget dialog (a native dialog makes the platform's checks).
+// Q_OBJECT of its own, so that a plain dialog can still be the platform's native one. Qt's
+// own widget dialog makes the checks while it is up; the platform's dialog knows only some
+// flags, so its choice is checked once it has closed (keepsChoice).
 class FileChooser : public QFileDialog {
+    Q_DECLARE_TR_FUNCTIONS(quillet::FileChooser)
 public:
     FileChooser(QWidget *parent, const FileRules &rules);
 
+    // Runs the dialog from a loop of its own. exec() hands a native dialog to the platform's
+    // loop, which only the user's answer ends; this one also ends when the dialog is closed
+    // or hidden from code, as when its owner window goes while it is up.
+    int exec() override;
     void accept() override;
+    // After an accepted exec(): whether the chosen files stand. False after a refusal or a
+    // No from the user, once the message has been shown; the caller shows the dialog again.
+    bool keepsChoice(const QStringList &files);
 
 private:
+    bool isQtDialog() const;
+    QWidget *messageParent();
     bool confirmChoice(const QString &path);
+    void refuseTwoFolders();
     static bool inOneDirectory(const QStringList &files);
 
     FileRules m_rules;

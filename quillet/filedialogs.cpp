@@ -2,9 +2,11 @@
 #include "quillet/filechooser.h"
 #include "quillet/functions.h"
 #include "quillet/shows.h"
+#include "quillet/translations.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QItemSelectionModel>
@@ -12,7 +14,10 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+
+#include <link.h>
 
 namespace quillet {
 
@@ -25,7 +30,7 @@ constexpr int32_t CDERR_INITIALIZATION = 0x0002;
 
 QString describeBadFilter(const QString &filter)
 {
-    return QStringLiteral("The filter \"%1\" is not a list of description|pattern pairs").arg(filter);
+    return Texts::tr("The filter \"%1\" is not a list of description|pattern pairs").arg(filter);
 }
 
 // Where the dialog opens and the name it suggests, from InitialDirectory and FileName.
@@ -50,6 +55,53 @@ Suggestion suggestionFor(const CommonDialog &dialog)
     return suggestion;
 }
 
+// Whether a shared object of this name is loaded in the process.
+bool libraryLoaded(const char *fileName)
+{
+    const auto matches = [](dl_phdr_info *info, size_t, void *name) -> int {
+        const char *slash = std::strrchr(info->dlpi_name, '/');
+        return std::strcmp(slash ? slash + 1 : info->dlpi_name, static_cast<const char *>(name)) == 0 ? 1 : 0;
+    };
+    return dl_iterate_phdr(matches, const_cast<char *>(fileName)) != 0;
+}
+
+// Whether a plain dialog may be the platform's own. Only GTK's is known to keep the contract
+// with the component's own checks after it: the portal's always asks its own overwrite
+// question for the typed name and ignores InitialDirectory when opening, and other themes'
+// dialogs are unknown. GTK's cannot list hidden files on request, and shows no name it
+// cannot select in an open dialog.
+bool mayBePlatformDialog(FileDialogKind kind, const FileRules &rules, const Suggestion &suggestion)
+{
+    if (rules.needsQtDialog || !gtkFileDialogInUse())
+        return false;
+    return kind == FileDialogKind::Save || suggestion.name.isEmpty()
+           || QFileInfo(QDir(suggestion.directory), suggestion.name).isFile();
+}
+
+// The same filters with each letter of the patterns matching either case (*.[Hh][Tt][Mm]):
+// GTK matches patterns in their own case and has no option for any case.
+QStringList anyCaseFilters(const QStringList &filters)
+{
+    QStringList result;
+    for (const QString &filter : filters) {
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+        QString patterns;
+        for (const QChar c : filter.mid(open)) {
+            if (c.isLetter() && c.toLower() != c.toUpper())
+                patterns += QLatin1Char('[') + c.toUpper() + c.toLower() + QLatin1Char(']');
+            else
+                patterns += c;
+        }
+        result << filter.left(open) + patterns;
+    }
+    return result;
+}
+
+QString defaultTitle(FileDialogKind kind)
+{
+    return kind == FileDialogKind::Save ? QFileDialog::tr("Save As") : QFileDialog::tr("Open");
+}
+
 QFileDialog::FileMode fileModeFor(const FileRules &rules, FileDialogKind kind)
 {
     // A save dialog saves one file, as on Windows, which ignores the flag there.
@@ -63,11 +115,18 @@ QFileDialog::FileMode fileModeFor(const FileRules &rules, FileDialogKind kind)
 void configure(FileChooser &chooser, const CommonDialog &dialog, FileDialogKind kind, const FileRules &rules,
                const QStringList &filters)
 {
-    if (!dialog.Title().isEmpty())
-        chooser.setWindowTitle(dialog.Title());
+    const Suggestion suggestion = suggestionFor(dialog);
+    // First: Qt picks the kind of dialog as soon as it is set up. A hooked one is Qt's already.
+    if (!mayBePlatformDialog(kind, rules, suggestion))
+        chooser.setOption(QFileDialog::DontUseNativeDialog, true);
+    // Qt gives its own dialog a title, but hands none to the platform's.
+    chooser.setWindowTitle(dialog.Title().isEmpty() ? defaultTitle(kind) : dialog.Title());
     chooser.setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     chooser.setFileMode(fileModeFor(rules, kind));
-    chooser.setOption(QFileDialog::DontConfirmOverwrite, !rules.overwritePrompt);
+    // The platform's dialog would ask about the typed name, before the default extension is
+    // added; the component asks about the name it returns instead.
+    chooser.setOption(QFileDialog::DontConfirmOverwrite,
+                      !rules.overwritePrompt || !chooser.testOption(QFileDialog::DontUseNativeDialog));
     // The descriptions already say what they match; Qt would repeat the patterns.
     chooser.setOption(QFileDialog::HideNameFilterDetails, true);
     // Windows filters are written as *.TXT and match any case.
@@ -76,12 +135,13 @@ void configure(FileChooser &chooser, const CommonDialog &dialog, FileDialogKind 
         listed |= QDir::Hidden;
     chooser.setFilter(listed);
 
-    const Suggestion suggestion = suggestionFor(dialog);
     chooser.setDirectory(suggestion.directory);
     if (!filters.isEmpty()) {
-        chooser.setNameFilters(filters);
+        const QStringList shown =
+            chooser.testOption(QFileDialog::DontUseNativeDialog) ? filters : anyCaseFilters(filters);
+        chooser.setNameFilters(shown);
         const int32_t index = dialog.FilterIndex();
-        chooser.selectNameFilter(filters.at(index >= 1 && index <= filters.size() ? index - 1 : 0));
+        chooser.selectNameFilter(shown.at(index >= 1 && index <= shown.size() ? index - 1 : 0));
     }
     chooser.setDefaultSuffix(dialog.DefaultExtension());
     // After the filter: selecting a filter in a save dialog rewrites the suggested name's extension.
@@ -103,11 +163,11 @@ QString fileNameFor(const QStringList &paths)
 
 // The 1-based index of the filter the user ended on. Qt's widget dialog names the filter
 // by its shown text, which hides the patterns, so its type box is asked instead.
-int32_t selectedFilterIndex(const QFileDialog &chooser, const QStringList &filters)
+int32_t selectedFilterIndex(const QFileDialog &chooser)
 {
     if (auto *types = chooser.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
         return types->currentIndex() + 1;
-    return int32_t(std::max<qsizetype>(filters.indexOf(chooser.selectedNameFilter()), 0)) + 1;
+    return int32_t(std::max<qsizetype>(chooser.nameFilters().indexOf(chooser.selectedNameFilter()), 0)) + 1;
 }
 
 // Shows the dialog the object describes. True when the user chose; then FileName,
@@ -118,31 +178,39 @@ bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
     if (!filters)
         throw toolkit::NumberedError(toolkit::err::BadArgument, describeBadFilter(dialog.Filter()));
     const FileRules rules = fileRules(dialog.Flags());
-    QWidget *owner = ownerWidget(dialog.OwnerWindow());
+    OwnerSession session(dialog.OwnerWindow());
 
     std::unique_ptr<FileChooser> chooser;
     HookedFileChooser *hooked = nullptr;
     if (dialog.HookDialog()) {
-        auto made = std::make_unique<HookedFileChooser>(dialog, owner, rules);
+        auto made = std::make_unique<HookedFileChooser>(dialog, session.owner(), rules);
         hooked = made.get();
         chooser = std::move(made);
     } else {
-        chooser = std::make_unique<FileChooser>(owner, rules);
+        chooser = std::make_unique<FileChooser>(session.owner(), rules);
     }
     configure(*chooser, dialog, kind, rules, *filters);
     if (hooked)
         hooked->watch();
-    applyModality(*chooser);
 
-    if (chooser->exec() != QDialog::Accepted)
-        return false;
-    const QStringList paths = chooser->selectedFiles();
-    if (paths.isEmpty())
-        return false;
+    QStringList paths;
+    for (;;) {
+        if (!session.exec(*chooser))
+            return false;
+        paths = chooser->selectedFiles();
+        if (paths.isEmpty())
+            return false;
+        if (chooser->keepsChoice(paths))
+            break;
+        // The platform's dialog is gone by now: it comes back where the user left it, as a
+        // Windows dialog stays up after a refusal.
+        chooser->setDirectory(QFileInfo(paths.first()).absolutePath());
+        chooser->selectFile(QFileInfo(paths.first()).fileName());
+    }
     dialog.setSelectedFiles(paths);
     dialog.setFileName(fileNameFor(paths));
     if (!filters->isEmpty())
-        dialog.setFilterIndex(selectedFilterIndex(*chooser, *filters));
+        dialog.setFilterIndex(selectedFilterIndex(*chooser));
     return true;
 }
 
@@ -197,18 +265,94 @@ std::optional<QStringList> nameFiltersFor(const QString &filter)
 
 FileChooser::FileChooser(QWidget *parent, const FileRules &rules) : QFileDialog(parent), m_rules(rules) {}
 
+namespace {
+
+// Ends a modal loop when the dialog finishes or is hidden, whichever comes first.
+class ModalLoop : public QObject {
+public:
+    explicit ModalLoop(QDialog &dialog) : m_dialog(dialog)
+    {
+        connect(&dialog, &QDialog::finished, this, &ModalLoop::end);
+        dialog.installEventFilter(this);
+    }
+    ~ModalLoop() override { m_dialog.removeEventFilter(this); }
+
+    void run()
+    {
+        if (!m_ended)
+            m_loop.exec(QEventLoop::DialogExec);
+    }
+
+private:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            end();
+        return false;
+    }
+    void end()
+    {
+        m_ended = true;
+        m_loop.quit();
+    }
+
+    QDialog &m_dialog;
+    QEventLoop m_loop;
+    bool m_ended = false;
+};
+
+} // namespace
+
+int FileChooser::exec()
+{
+    setResult(QDialog::Rejected);
+    ModalLoop loop(*this);
+    show();
+    loop.run();
+    return result();
+}
+
+bool FileChooser::isQtDialog() const
+{
+    return findChild<QListView *>(QStringLiteral("listView")) != nullptr;
+}
+
 void FileChooser::accept()
 {
-    const bool widgetDialog = findChild<QListView *>(QStringLiteral("listView")) != nullptr;
     const QStringList files = selectedFiles();
-    if (widgetDialog && files.size() == 1 && !confirmChoice(files.first()))
-        return;
-    if (widgetDialog && !inOneDirectory(files)) {
-        // Several files come back as one directory and their names.
-        QMessageBox::warning(this, windowTitle(), tr("Choose files from one folder only."));
-        return;
+    if (isQtDialog()) {
+        if (files.size() == 1 && !confirmChoice(files.first()))
+            return;
+        if (!inOneDirectory(files)) {
+            refuseTwoFolders();
+            return;
+        }
     }
     QFileDialog::accept();
+}
+
+bool FileChooser::keepsChoice(const QStringList &files)
+{
+    if (isQtDialog())
+        return true; // its accept() made the checks while it was up
+    if (!inOneDirectory(files)) {
+        refuseTwoFolders();
+        return false;
+    }
+    return std::all_of(files.cbegin(), files.cend(), [this](const QString &file) { return confirmChoice(file); });
+}
+
+void FileChooser::refuseTwoFolders()
+{
+    // Several files come back as one directory and their names.
+    QMessageBox::warning(messageParent(), windowTitle(), tr("Choose files from one folder only."));
+}
+
+// Qt's dialog is up while its choice is checked; the platform's is gone, so the owner takes
+// the message.
+QWidget *FileChooser::messageParent()
+{
+    return isQtDialog() ? this : parentWidget();
 }
 
 bool FileChooser::inOneDirectory(const QStringList &files)
@@ -218,22 +362,39 @@ bool FileChooser::inOneDirectory(const QStringList &files)
     });
 }
 
-// The checks Qt does not make; false keeps the dialog open.
+// The checks Qt's dialog does not make, and after the platform's dialog also those Qt's
+// makes itself (an existing file to open, the overwrite question); false refuses the name.
 bool FileChooser::confirmChoice(const QString &path)
 {
+    QWidget *parent = messageParent();
     const QFileInfo info(path);
-    if (info.isDir() || info.exists())
-        return true; // Qt opens a directory, and an existing file needs no check of ours
+    if (info.isDir())
+        return true; // Qt's dialog opens it
+    if (info.exists()) {
+        // A dialog asks itself unless it was told not to, as the platform's is.
+        if (acceptMode() != AcceptSave || !m_rules.overwritePrompt || !testOption(DontConfirmOverwrite))
+            return true;
+        return QMessageBox::warning(parent, windowTitle(),
+                                    tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+               == QMessageBox::Yes;
+    }
     if (m_rules.pathMustExist && !info.dir().exists()) {
-        QMessageBox::warning(this, windowTitle(),
+        QMessageBox::warning(parent, windowTitle(),
                              tr("%1\nPath does not exist.\nCheck the path and try again.").arg(info.absolutePath()));
         return false;
     }
     if (m_rules.createPrompt && fileMode() == AnyFile) {
-        return QMessageBox::question(this, windowTitle(),
+        return QMessageBox::question(parent, windowTitle(),
                                      tr("%1\nThis file does not exist.\nDo you want to create it?").arg(info.fileName()),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                == QMessageBox::Yes;
+    }
+    if (!isQtDialog() && fileMode() != AnyFile) {
+        // GTK's open dialog returns any typed name.
+        QMessageBox::warning(parent, windowTitle(),
+                             tr("%1\nFile not found.\nCheck the file name and try again.").arg(info.fileName()));
+        return false;
     }
     return true;
 }
@@ -248,14 +409,14 @@ void HookedFileChooser::watch()
 {
     if (auto *model = findChild<QFileSystemModel *>()) {
         connect(model, &QFileSystemModel::rootPathChanged, this,
-                [this] { guarded([this] { events().raiseFolderChange(handle()); }); });
+                [this] { raise(HookEvent::FolderChange); });
     }
     if (auto *view = findChild<QListView *>(QStringLiteral("listView"))) {
         connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this] { selectionMayHaveChanged(); });
     }
     connect(this, &QFileDialog::filterSelected, this,
-            [this] { guarded([this] { events().raiseTypeChange(handle()); }); });
+            [this] { raise(HookEvent::TypeChange); });
 }
 
 void HookedFileChooser::showEvent(QShowEvent *event)
@@ -264,7 +425,7 @@ void HookedFileChooser::showEvent(QShowEvent *event)
     // The folder the dialog opens in counts as the first folder change, as on Windows.
     if (!m_folderAnnounced) {
         m_folderAnnounced = true;
-        guarded([this] { events().raiseFolderChange(handle()); });
+        raise(HookEvent::FolderChange);
     }
 }
 
@@ -279,7 +440,7 @@ void HookedFileChooser::selectionMayHaveChanged()
     if (selection == m_lastSelection)
         return;
     m_lastSelection = selection;
-    guarded([this] { events().raiseFileChange(handle()); });
+    raise(HookEvent::FileChange);
 }
 
 void showOpenDialog(CommonDialog &dialog)
@@ -290,6 +451,13 @@ void showOpenDialog(CommonDialog &dialog)
 void showSaveDialog(CommonDialog &dialog)
 {
     showFileDialog(dialog, FileDialogKind::Save);
+}
+
+bool gtkFileDialogInUse()
+{
+    // Qt names the theme it loaded only in its private API; its plugin in the process says
+    // the same. The portal's theme hands file dialogs to the portal even over GTK's.
+    return libraryLoaded("libqgtk3.so") && !libraryLoaded("libqxdgdesktopportal.so");
 }
 
 void splitMultiSelection(const CommonDialog &dialog, QString &directory, toolkit::StringArray &names, int32_t &count)
@@ -325,10 +493,12 @@ bool Functions::ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &f
     dialog.setFlags(flags | (fileMustExist ? OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST : 0)
                     | (multiSelect ? OFN_ALLOWMULTISELECT | OFN_EXPLORER : 0) | (readOnly ? OFN_READONLY : 0)
                     | (hideReadOnly ? OFN_HIDEREADONLY : 0));
+    // Held for the call: the caller's reference may go with the owner window.
+    const dialogs::DialogRef events = eventDialog;
     std::unique_ptr<EventForwarder> forwarder;
-    if (eventDialog) {
-        forwarder = std::make_unique<EventForwarder>(*eventDialog);
-        dialog.setHookDialog(eventDialog->HookDialog());
+    if (events) {
+        forwarder = std::make_unique<EventForwarder>(*events);
+        dialog.setHookDialog(events->HookDialog());
         dialog.subscribe(forwarder.get());
     }
 

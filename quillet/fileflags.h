@@ -49,10 +49,22 @@ enum class FileFlagEffect {
     ShowHidden,
 };
 
+// How a flag is kept when a plain dialog could be the platform's own (GTK's, say), which
+// knows only some of the flags.
+enum class NativeDialog {
+    Platform,  // the platform's dialog keeps it, or it means nothing in any dialog
+    Component, // the component checks the name the platform's dialog returns, and asks itself
+    QtOwn,     // the platform's dialog cannot keep it: Qt's own widget dialog is shown instead
+};
+
+// The word quillet/README.md's "Native dialog" column gives for each kind.
+QUILLET_EXPORT const char *nativeDialogWord(NativeDialog native);
+
 struct FileFlag {
     int32_t value;
     const char *name;
     FileFlagEffect effect;
+    NativeDialog native;
     const char *meaning; // as quillet/README.md gives it
 };
 
@@ -68,6 +80,8 @@ struct FileRules {
     bool fileMustExist = false;
     bool createPrompt = false;
     bool showHidden = false;
+    // Set by a flag whose native-dialog kind is QtOwn.
+    bool needsQtDialog = false;
 };
 QUILLET_EXPORT FileRules fileRules(int32_t flags);
 

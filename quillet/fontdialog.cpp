@@ -31,14 +31,24 @@ struct NamedColor {
     ColorRef color;
 };
 
-// The sixteen colours of the Windows font dialog's colour list.
+// The sixteen colours of the Windows font dialog's colour list, named in the user's language.
 const NamedColor namedColors[] = {
-    {"Black", rgb(0, 0, 0)},          {"Maroon", rgb(128, 0, 0)},    {"Green", rgb(0, 128, 0)},
-    {"Olive", rgb(128, 128, 0)},      {"Navy", rgb(0, 0, 128)},      {"Purple", rgb(128, 0, 128)},
-    {"Teal", rgb(0, 128, 128)},       {"Gray", rgb(128, 128, 128)},  {"Silver", rgb(192, 192, 192)},
-    {"Red", rgb(255, 0, 0)},          {"Lime", rgb(0, 255, 0)},      {"Yellow", rgb(255, 255, 0)},
-    {"Blue", rgb(0, 0, 255)},         {"Fuchsia", rgb(255, 0, 255)}, {"Aqua", rgb(0, 255, 255)},
-    {"White", rgb(255, 255, 255)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Black"), rgb(0, 0, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Maroon"), rgb(128, 0, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Green"), rgb(0, 128, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Olive"), rgb(128, 128, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Navy"), rgb(0, 0, 128)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Purple"), rgb(128, 0, 128)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Teal"), rgb(0, 128, 128)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Gray"), rgb(128, 128, 128)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Silver"), rgb(192, 192, 192)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Red"), rgb(255, 0, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Lime"), rgb(0, 255, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Yellow"), rgb(255, 255, 0)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Blue"), rgb(0, 0, 255)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Fuchsia"), rgb(255, 0, 255)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "Aqua"), rgb(0, 255, 255)},
+    {QT_TRANSLATE_NOOP("quillet::FontDialog", "White"), rgb(255, 255, 255)},
 };
 
 QIcon swatch(ColorRef color)
@@ -124,11 +134,9 @@ FontChoice startOf(const toolkit::FontObject *font, ColorRef color)
 
 } // namespace
 
-const QStringList &FontDialog::styleNames()
+QStringList FontDialog::styleNames()
 {
-    static const QStringList names = {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
-                                      QStringLiteral("Bold Italic")};
-    return names;
+    return {tr("Regular"), tr("Italic"), tr("Bold"), tr("Bold Italic")};
 }
 
 FontDialog::FontDialog(const Options &options, const FontChoice &start, QWidget *parent)
@@ -299,13 +307,12 @@ FontChoice FontDialog::choice() const
 void showFontDialog(CommonDialog &dialog)
 {
     const FontDialog::Options options = optionsFor(dialog);
+    OwnerSession session(dialog.OwnerWindow());
     HookedDialog<FontDialog> fontDialog(dialog, options, startOf(dialog.Font().get(), dialog.FontColor()),
-                                        ownerWidget(dialog.OwnerWindow()));
+                                        session.owner());
     // The caption is the dialog's own whatever Title holds, as the Windows font dialog takes
     // none: a hooked object may still hold the title its last file or print command set.
-    applyModality(fontDialog);
-
-    if (fontDialog.exec() != QDialog::Accepted) {
+    if (!session.exec(fontDialog)) {
         finishCancelled(dialog);
         return;
     }

@@ -45,8 +45,8 @@ public:
         bool effects = false; // underline, strikeout and colour
     };
 
-    // The style list, in this order.
-    static const QStringList &styleNames();
+    // The style list, in this order, in the user's language.
+    static QStringList styleNames();
 
     FontDialog(const Options &options, const FontChoice &start, QWidget *parent = nullptr);
 

@@ -8,6 +8,8 @@ namespace quillet {
 // The component's global functions.
 class QUILLET_EXPORT Functions : public dialogs::DialogFunctions {
 public:
+    Functions();
+
     bool ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &fileMustExist, int32_t &multiSelect,
                         int32_t &readOnly, int32_t &hideReadOnly, QString &filter, int32_t &filterIndex,
                         QString &initialDirectory, QString &title, QString &defaultExtension,

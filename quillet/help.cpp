@@ -1,6 +1,7 @@
 #include "quillet/commondialog.h"
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
+#include "quillet/translations.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -19,10 +20,9 @@ constexpr int32_t HelpFinder = 11;
 // Help tells the user itself what went wrong, as WinHelp did: the caller hears nothing.
 void tellUser(const CommonDialog &dialog, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quillet Help"), text, QMessageBox::Ok,
-                    ownerWidget(dialog.OwnerWindow()));
-    applyModality(box);
-    box.exec();
+    OwnerSession session(dialog.OwnerWindow());
+    QMessageBox box(QMessageBox::NoIcon, Texts::tr("Quillet Help"), text, QMessageBox::Ok, session.owner());
+    session.exec(box);
 }
 
 } // namespace
@@ -37,17 +37,17 @@ void showHelp(CommonDialog &dialog)
         return;
     if (command != HelpFinder && command != HelpContents)
         throw toolkit::NumberedError(toolkit::err::NotAvailable,
-                                     QStringLiteral("Help command %1 is not available").arg(command));
+                                     Texts::tr("Help command %1 is not available").arg(command));
     const QString name = dialog.HelpFile();
     if (name.isEmpty())
-        throw toolkit::NumberedError(toolkit::err::BadFileName, QStringLiteral("No help file was named"));
+        throw toolkit::NumberedError(toolkit::err::BadFileName, Texts::tr("No help file was named"));
     const QFileInfo file(name);
     if (!file.isFile()) {
-        tellUser(dialog, QStringLiteral("Cannot find the help file %1.").arg(name));
+        tellUser(dialog, Texts::tr("Cannot find the help file %1.").arg(name));
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-        tellUser(dialog, QStringLiteral("No program on this desktop can show the help file %1.").arg(name));
+        tellUser(dialog, Texts::tr("No program on this desktop can show the help file %1.").arg(name));
 }
 
 } // namespace quillet

@@ -2,6 +2,7 @@
 #include "quillet/dialogsupport.h"
 #include "quillet/functions.h"
 #include "quillet/shows.h"
+#include "quillet/translations.h"
 
 #include "toolkit/runtimeobjects.h"
 
@@ -80,7 +81,7 @@ void showSetupForm(QPrintDialog &dialog)
     }
     if (auto *buttons = dialog.findChild<QDialogButtonBox *>()) {
         if (QPushButton *ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText(QPrintDialog::tr("OK"));
+            ok->setText(Texts::tr("OK"));
     }
 }
 
@@ -173,14 +174,16 @@ void showPrintDialog(CommonDialog &dialog)
     QPrinter &target = printerOf(dialog.TargetPrinter());
     const auto working = copyOf(target);
     nameOutputFile(*working);
-    HookedDialog<QPrintDialog> printDialog(dialog, working.get(), ownerWidget(dialog.OwnerWindow()));
-    printDialog.setWindowTitle(!dialog.Title().isEmpty() ? dialog.Title()
-                               : (dialog.Flags() & PD_PRINTSETUP) ? QPrintDialog::tr("Print Setup")
-                                                                  : QPrintDialog::tr("Print"));
+    OwnerSession session(dialog.OwnerWindow());
+    HookedDialog<QPrintDialog> printDialog(dialog, working.get(), session.owner());
+    // Untitled, the print form keeps Qt's own title, "Print" in the user's language.
+    if (!dialog.Title().isEmpty())
+        printDialog.setWindowTitle(dialog.Title());
+    else if (dialog.Flags() & PD_PRINTSETUP)
+        printDialog.setWindowTitle(Texts::tr("Print Setup"));
     applyFlags(printDialog, dialog.Flags());
-    applyModality(printDialog);
 
-    if (printDialog.exec() != QDialog::Accepted) {
+    if (!session.exec(printDialog)) {
         finishCancelled(dialog);
         return;
     }
@@ -189,11 +192,12 @@ void showPrintDialog(CommonDialog &dialog)
 }
 
 // The meaning of each position is in quillet/README.md. Only the result says whether the
-// user confirmed; a cancel never raises, whatever the event dialog's RaiseOnCancel.
+// user confirmed; a cancel never raises, whatever the event dialog's RaiseOnCancel. The event
+// dialog is held for the call: the caller's reference may go with the owner window.
 static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paperWidth, int32_t &paperHeight,
                       int32_t &marginLeft, int32_t &marginTop, int32_t &marginRight, int32_t &marginBottom,
                       int32_t &orientation, int32_t &paperSize, int32_t &copies, toolkit::PrinterObject *printer,
-                      int32_t &extendedError, bool raiseEvents, const dialogs::DialogRef &eventDialog)
+                      int32_t &extendedError, bool raiseEvents, const dialogs::DialogRef eventDialog)
 {
     extendedError = 0;
     // The events go to the event dialog; without one a silent stand-in takes them.
@@ -203,8 +207,8 @@ static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paper
         events = dynamic_cast<CommonDialog *>(eventDialog.get());
         if (!events)
             throw toolkit::NumberedError(toolkit::err::BadArgument,
-                                         QStringLiteral("The dialog object handed to the page setup dialog does not "
-                                                        "belong to this component"));
+                                         Texts::tr("The dialog object handed to the page setup dialog does not "
+                                                   "belong to this component"));
     }
     const HookSwitch hook(*events, raiseEvents && events != &standIn);
 
@@ -216,9 +220,9 @@ static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paper
                                 units.unit);
     }
 
-    HookedDialog<QPageSetupDialog> setupDialog(*events, working.get(), ownerWidget(owner));
-    applyModality(setupDialog);
-    if (setupDialog.exec() != QDialog::Accepted)
+    OwnerSession session(owner);
+    HookedDialog<QPageSetupDialog> setupDialog(*events, working.get(), session.owner());
+    if (!session.exec(setupDialog))
         return false;
 
     copySettings(*working, target);

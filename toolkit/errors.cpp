@@ -1,7 +1,11 @@
 #include "toolkit/errors.h"
 
+#include <QCoreApplication>
+
 namespace toolkit {
 
+// The classic runtime's texts stay as people know them. The dialog component's own are its
+// texts, in the user's language once the component has loaded its translation.
 QString errorDescription(int32_t number)
 {
     switch (number) {
@@ -18,14 +22,14 @@ QString errorDescription(int32_t number)
     case err::PathFileAccess: return QStringLiteral("Path/File access error");
     case err::PathNotFound: return QStringLiteral("Path not found");
     case err::FileTooLarge: return QStringLiteral("File too large (2 GiB or more)");
-    case err::Cancelled: return QStringLiteral("The dialog was cancelled");
+    case err::Cancelled: return QCoreApplication::translate("Quillet", "The dialog was cancelled");
     case err::FontSizeRange:
-        return QStringLiteral("The smallest font size is larger than the largest font size");
+        return QCoreApplication::translate("Quillet", "The smallest font size is larger than the largest font size");
     case err::CustomColorIndex:
-        return QStringLiteral("Custom colour index out of range: it must lie from 0 to 15");
-    case err::UnknownWindowHandle: return QStringLiteral("No window has this handle");
-    case err::NotAvailable: return QStringLiteral("This dialog is not available");
-    case err::BadArgument: return QStringLiteral("Invalid argument");
+        return QCoreApplication::translate("Quillet", "Custom colour index out of range: it must lie from 0 to 15");
+    case err::UnknownWindowHandle: return QCoreApplication::translate("Quillet", "No window has this handle");
+    case err::NotAvailable: return QCoreApplication::translate("Quillet", "This dialog is not available");
+    case err::BadArgument: return QCoreApplication::translate("Quillet", "Invalid argument");
     }
     return QStringLiteral("Error %1").arg(number);
 }

@@ -1,7 +1,6 @@
 #include "toolkit/textbox.h"
 
 #include <QKeyEvent>
-#include <QTextDocument>
 
 namespace toolkit {
 
@@ -37,22 +36,6 @@ bool isUnusedAccessKey(const QKeyEvent *event)
     return (event->modifiers() & Qt::AltModifier) && !event->text().isEmpty();
 }
 
-// Every `from` in the text as `to`, in one pass. QString::replace takes quadratic time over
-// many matches: seconds for a file of some megabytes of short lines, minutes for larger.
-QString replacedInOnePass(QStringView text, QStringView from, QStringView to)
-{
-    QString result;
-    result.reserve(text.size());
-    qsizetype start = 0;
-    for (qsizetype at = text.indexOf(from); at >= 0; at = text.indexOf(from, start)) {
-        result += text.sliced(start, at - start);
-        result += to;
-        start = at + from.size();
-    }
-    result += text.sliced(start);
-    return result;
-}
-
 } // namespace
 
 TextBox::TextBox(QWidget *parent) : QLineEdit(parent) {}
@@ -85,50 +68,6 @@ void TextBox::keyPressEvent(QKeyEvent *event)
                        event->isAutoRepeat(), ushort(event->count()));
     QLineEdit::keyPressEvent(&replaced);
     event->setAccepted(replaced.isAccepted());
-}
-
-MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QPlainTextEdit(parent)
-{
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Tab moves on to the next control, as in the classic multi-line box.
-    setTabChangesFocus(true);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_settingText)
-            m_edited = true;
-    });
-}
-
-void MultiLineTextBox::keyPressEvent(QKeyEvent *event)
-{
-    if (isUnusedAccessKey(event)) {
-        event->ignore();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
-}
-
-QString MultiLineTextBox::text() const
-{
-    if (!m_edited)
-        return m_text;
-    // The raw text: toPlainText() would also turn no-break spaces into spaces and line
-    // separators into line ends. Lines are separated by U+2029 in the document; they get
-    // back the line end the text came with.
-    const QChar lineSeparator = QChar::ParagraphSeparator;
-    return replacedInOnePass(document()->toRawText(), QStringView(&lineSeparator, 1), m_lineEnd);
-}
-
-void MultiLineTextBox::setText(const QString &text)
-{
-    m_text = text;
-    m_edited = false;
-    // A text with LF line ends only (a file from this system) keeps them after an edit.
-    m_lineEnd = !text.contains(QLatin1String("\r\n")) && text.contains(QLatin1Char('\n')) ? QStringLiteral("\n")
-                                                                                         : QStringLiteral("\r\n");
-    m_settingText = true;
-    setPlainText(replacedInOnePass(text, u"\r\n", u"\n"));
-    m_settingText = false;
 }
 
 } // namespace toolkit

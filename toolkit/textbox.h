@@ -1,7 +1,8 @@
 #pragma once
 
+#include "toolkit/multilinetextbox.h"
+
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include <cstdint>
 #include <functional>
@@ -25,27 +26,6 @@ protected:
 
 private:
     KeyPressHandler m_keyPress;
-};
-
-// A multi-line text box with a vertical scroll bar. Lines are separated by CR LF, as in
-// the classic edit control: text() gives back exactly what setText() put in until the
-// user edits it, and the user's lines come back joined by CR LF.
-class MultiLineTextBox : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    explicit MultiLineTextBox(QWidget *parent = nullptr);
-
-    QString text() const;
-    void setText(const QString &text);
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    QString m_text;
-    QString m_lineEnd;
-    bool m_edited = false;
-    bool m_settingText = false;
 };
 
 } // namespace toolkit

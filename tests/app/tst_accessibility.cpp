@@ -3,6 +3,7 @@
 #include "dialogs/testing/recordingdialog.h"
 #include "dialogs/testing/scriptedmessages.h"
 #include "toolkit/tabstrip.h"
+#include "toolkit/textbox.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -189,6 +190,31 @@ private slots:
         const auto relations = QAccessible::queryAccessibleInterface(world.get(buddy))->relations(QAccessible::Label);
         QCOMPARE(relations.size(), 1);
         QCOMPARE(relations.first().first->object(), lbl);
+    }
+
+    // A screen reader reads the whole text of the window's multi-line boxes, line ends as
+    // they are, and sets it.
+    void multiLineBoxesReadAndSet_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Contents") << "txtContents";
+        QTest::newRow("Custom colour set file") << "txtINIFile";
+    }
+    void multiLineBoxesReadAndSet()
+    {
+        QFETCH(QString, control);
+        World world;
+        auto *box = qobject_cast<toolkit::MultiLineTextBox *>(world.get(control));
+        QVERIFY(box);
+        const QString text = QStringLiteral("l1\r\nl2\nl3\rl4 ") + QString(100000, u'x');
+        box->setText(text);
+        QAccessibleInterface *reader = accessibleOf(box);
+        QCOMPARE(reader->text(QAccessible::Value), text);
+        QAccessibleTextInterface *textReader = reader->textInterface();
+        QVERIFY(textReader);
+        QCOMPARE(textReader->text(0, textReader->characterCount()), text);
+        reader->setText(QAccessible::Value, QStringLiteral("set\r\nby a reader"));
+        QCOMPARE(box->text(), QStringLiteral("set\r\nby a reader"));
     }
 
     void accessKeys_data()

@@ -361,6 +361,7 @@ private slots:
     void globalCall();
     void openShowsTheFile();
     void saveWritesTheContentsBox();
+    void anEditSavesOnlyWhatWasTyped();
     void multiOpenListsTheFiles();
     void hookedOpenRefusedThenAllowed();
     void colour_data();
@@ -604,6 +605,27 @@ void tst_WindowXvfb::saveWritesTheContentsBox()
     QCOMPARE(readFile(QStringLiteral("saved.htm")), QByteArray("typed on the page"));
     QCOMPARE(text("txtFileName"), path("saved.htm"));
     QCOMPARE(text("txtFilter"), ThreeEntryFilter);
+}
+
+// A file of every kind of line end, an undecodable byte, NUL and a line of some megabytes
+// without blanks opens, takes a typed letter at its end and saves back byte for byte but for
+// that letter.
+void tst_WindowXvfb::anEditSavesOnlyWhatWasTyped()
+{
+    QVERIFY(selectTab(1));
+    const QByteArray original = QByteArray("l1\r\nl2\nl3\rl4 caf\xE9 \0\r\n", 21) + QByteArray(4 << 20, 'x') + "\nlast";
+    QVERIFY(writeFile(QStringLiteral("mixed.htm"), original));
+    auto opened = answerDialog(&m_tester->window, typing({path("mixed.htm")}));
+    QVERIFY2(click("cmdClassOpen"), qPrintable(m_problem));
+    auto *contents = get<toolkit::MultiLineTextBox>("txtContents");
+    QCOMPARE(contents->text().size(), original.size());
+
+    contents->setFocus();
+    QTest::keyClick(contents, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(contents, QStringLiteral("Z"));
+    auto saved = answerDialog(&m_tester->window, typing({path("edited.htm")}));
+    QVERIFY2(click("cmdClassSave"), qPrintable(m_problem));
+    QCOMPARE(readFile(QStringLiteral("edited.htm")), original + "Z");
 }
 
 void tst_WindowXvfb::multiOpenListsTheFiles()
@@ -961,14 +983,8 @@ void tst_WindowXvfb::closeReleasesEverything()
 int main(int argc, char **argv)
 {
     e2e::XvfbServer server;
-    std::string error;
-    if (!server.start(QDir::currentPath().toStdString() + "/xvfb.log", error)) {
-        std::fprintf(stderr, "e2e_window_xvfb: %s\n", error.c_str());
+    if (!server.startForQt(QDir::currentPath().toStdString() + "/xvfb.log", "e2e_window_xvfb"))
         return EXIT_FAILURE;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DISPLAY", QByteArray::fromStdString(server.display()));
-    qunsetenv("WAYLAND_DISPLAY");
     // The application goes before the server does.
     QApplication application(argc, argv);
     QApplication::setApplicationName(toolkit::applicationTitle());

@@ -58,6 +58,21 @@ public:
     // The DISPLAY value of the server, ":<number>".
     const std::string &display() const { return m_display; }
 
+    // Starts the server and points Qt at it (xcb, this DISPLAY); call before the application
+    // is made. False, with the reason on stderr, when the server does not start.
+    bool startForQt(const std::string &logPath, const char *testName)
+    {
+        std::string error;
+        if (!start(logPath, error)) {
+            std::fprintf(stderr, "%s: %s\n", testName, error.c_str());
+            return false;
+        }
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("DISPLAY", m_display.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        return true;
+    }
+
     void stop()
     {
         if (m_pid <= 0)

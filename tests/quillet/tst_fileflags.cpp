@@ -15,20 +15,21 @@ struct ReadmeRow {
     QString name;
     int32_t value = 0;
     QString meaning;
+    QString native;
 };
 
-// The rows of the README's OFN_ table: | `OFN_NAME` | 0x.. | meaning |
+// The rows of the README's OFN_ table: | `OFN_NAME` | 0x.. | meaning | native dialog |
 QList<ReadmeRow> readmeFlagRows()
 {
     QFile readme(QStringLiteral(QUILLET_README));
     if (!readme.open(QIODevice::ReadOnly | QIODevice::Text))
         qFatal("cannot read %s", QUILLET_README);
-    static const QRegularExpression row(QStringLiteral(R"(^\| `(OFN_\w+)` \| 0x([0-9A-Fa-f]+) \| (.*) \|$)"));
+    static const QRegularExpression row(QStringLiteral(R"(^\| `(OFN_\w+)` \| 0x([0-9A-Fa-f]+) \| (.*) \| ([^|]*) \|$)"));
     QList<ReadmeRow> rows;
     for (const QString &line : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch match = row.match(line);
         if (match.hasMatch())
-            rows.append({match.captured(1), int32_t(match.captured(2).toUInt(nullptr, 16)), match.captured(3)});
+            rows.append({match.captured(1), int32_t(match.captured(2).toUInt(nullptr, 16)), match.captured(3), match.captured(4)});
     }
     return rows;
 }
@@ -50,10 +51,12 @@ private slots:
             QCOMPARE(row.name, QLatin1String(flag.name));
             QCOMPARE(row.value, flag.value);
             QCOMPARE(row.meaning, QString::fromUtf8(flag.meaning));
-            // A flag that changes nothing must say so, and one that does must not.
+            QCOMPARE(row.native, QString::fromUtf8(nativeDialogWord(flag.native)));
+            // A flag that changes nothing in any dialog must say so, and one that does must not.
             const bool saysNothing = row.meaning.startsWith(QLatin1String("No meaning"))
                                      || row.meaning.startsWith(QLatin1String("Accepted"));
-            QVERIFY2(saysNothing == (flag.effect == FileFlagEffect::None), qPrintable(row.name));
+            const bool changesNothing = flag.effect == FileFlagEffect::None && flag.native == NativeDialog::Platform;
+            QVERIFY2(saysNothing == changesNothing, qPrintable(row.name));
         }
     }
 };

@@ -193,51 +193,6 @@ private slots:
         QTest::keyClicks(&box, QStringLiteral("a1 ?"));
         QCOMPARE(box.text(), QStringLiteral("a1 ?"));
     }
-
-    // After an edit the box's text is read back from the editor: only the typed character
-    // may differ, line ends stay CR LF and no other character is changed.
-    void multiLineAltKeyTypesNothing()
-    {
-        toolkit::MultiLineTextBox box;
-        box.setText(QStringLiteral("ab"));
-        box.moveCursor(QTextCursor::End);
-        QTest::keyClick(&box, Qt::Key_C, Qt::AltModifier);
-        QTest::keyClick(&box, Qt::Key_D);
-        QCOMPARE(box.text(), QStringLiteral("abd"));
-    }
-
-    void multiLineEditChangesOnlyWhatIsTyped_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("CR LF line ends") << QStringLiteral("one\r\ntwo\r\n");
-        QTest::newRow("LF line ends") << QStringLiteral("one\ntwo\n");
-        QTest::newRow("no-break space") << QStringLiteral("a\u00A0b");
-        QTest::newRow("line separator") << QStringLiteral("a\u2028b");
-        QTest::newRow("tab and code 0") << QStringLiteral("a\tb") + QChar(0) + u'c';
-    }
-    void multiLineEditChangesOnlyWhatIsTyped()
-    {
-        QFETCH(QString, text);
-        toolkit::MultiLineTextBox box;
-        box.setText(text);
-        QCOMPARE(box.text(), text);
-        box.moveCursor(QTextCursor::End);
-        QTest::keyClicks(&box, QStringLiteral("x"));
-        QCOMPARE(box.text(), text + u'x');
-    }
-
-    void tabInAMultiLineBoxMovesTheFocus()
-    {
-        QWidget window;
-        auto *box = new toolkit::MultiLineTextBox(&window);
-        auto *next = new TextBox(&window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        box->setFocus();
-        QTest::keyClick(box, Qt::Key_Tab);
-        QVERIFY(next->hasFocus());
-        QCOMPARE(box->text(), QString());
-    }
 };
 
 QTEST_MAIN(TextBoxTest)

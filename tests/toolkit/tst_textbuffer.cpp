@@ -1,0 +1,201 @@
+#include "toolkit/textbuffer.h"
+#include "toolkit/textrows.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using toolkit::TextBuffer;
+
+namespace {
+
+constexpr qsizetype Long = TextBuffer::MaxPieceLength;
+
+// The index as "start" for a piece that starts a line and "+start" for one that continues one.
+QStringList indexOf(const TextBuffer &buffer)
+{
+    QStringList index;
+    for (qsizetype piece = 0; piece < buffer.pieceCount(); ++piece)
+        index << (buffer.startsLine(piece) ? QString() : QStringLiteral("+")) + QString::number(buffer.pieceStart(piece));
+    return index;
+}
+
+QStringList freshIndexOf(const QString &text)
+{
+    TextBuffer fresh;
+    fresh.setText(text);
+    return indexOf(fresh);
+}
+
+} // namespace
+
+class TextBufferTest : public QObject {
+    Q_OBJECT
+private slots:
+    void indexOfLinesAndPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("index");
+        QTest::addColumn<QStringList>("shown"); // each piece's characters, line ends left out
+
+        const QString blankFree(2 * Long + 10, u'x');
+        QString words;
+        while (words.size() < Long + 100)
+            words += QStringLiteral("word ");
+        QString pairAtCut(Long - 1, u'x');
+        pairAtCut += QString::fromUcs4(U"\U0001F600") + QStringLiteral("yz");
+
+        QTest::newRow("empty") << QString() << QStringList{"0"} << QStringList{""};
+        QTest::newRow("every kind of line end")
+            << QStringLiteral("l1\r\nl2\nl3\rl4") << QStringList{"0", "4", "7", "10"} << QStringList{"l1", "l2", "l3", "l4"};
+        QTest::newRow("line end last") << QStringLiteral("a\r\n") << QStringList{"0", "3"} << QStringList{"a", ""};
+        QTest::newRow("LF CR is two line ends") << QStringLiteral("a\n\rb") << QStringList{"0", "2", "3"}
+                                                 << QStringList{"a", "", "b"};
+        QTest::newRow("NUL and lone surrogates are characters")
+            << QStringLiteral("a") + QChar(0) + QChar(0xDC80) + QStringLiteral("\nb") << QStringList{"0", "4"}
+            << QStringList{QStringLiteral("a") + QChar(0) + QChar(0xDC80), "b"};
+        QTest::newRow("a line of the longest piece is one piece")
+            << QString(Long, u'x') + u'\n' << QStringList{"0", QString::number(Long + 1)} << QStringList{QString(Long, u'x'), ""};
+        QTest::newRow("a long line with no blanks is cut at the longest piece")
+            << blankFree << QStringList{"0", "+4096", "+8192"}
+            << QStringList{QString(Long, u'x'), QString(Long, u'x'), QString(10, u'x')};
+        const qsizetype afterBlank = words.lastIndexOf(u' ', Long - 1) + 1;
+        QTest::newRow("a long line of words is cut after a blank")
+            << words << QStringList{"0", "+" + QString::number(afterBlank)}
+            << QStringList{words.first(afterBlank), words.sliced(afterBlank)};
+        QTest::newRow("a surrogate pair is never cut")
+            << pairAtCut << QStringList{"0", "+" + QString::number(Long - 1)}
+            << QStringList{pairAtCut.first(Long - 1), pairAtCut.sliced(Long - 1)};
+    }
+    void indexOfLinesAndPieces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, index);
+        QFETCH(QStringList, shown);
+        TextBuffer buffer;
+        buffer.setText(text);
+        QCOMPARE(buffer.text(), text);
+        QCOMPARE(indexOf(buffer), index);
+        QStringList pieces;
+        for (qsizetype piece = 0; piece < buffer.pieceCount(); ++piece)
+            pieces << text.sliced(buffer.pieceStart(piece), buffer.pieceEnd(piece) - buffer.pieceStart(piece));
+        QCOMPARE(pieces, shown);
+    }
+
+    // After any edit the index is the one a fresh scan of the new text would make, and the
+    // text is the old one with only the edit applied.
+    void editKeepsTheIndex_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("with");
+
+        const QString blankFree = QString(3 * Long, u'x') + QStringLiteral("\nend");
+        QString words;
+        while (words.size() < 3 * Long)
+            words += QStringLiteral("some words ");
+        QTest::newRow("LF after a lone CR makes one CR LF") << QStringLiteral("a\rb") << 2 << 2 << QStringLiteral("\n");
+        QTest::newRow("CR before a lone LF makes one CR LF") << QStringLiteral("a\nb") << 1 << 1 << QStringLiteral("\r");
+        QTest::newRow("CR LF split by a letter") << QStringLiteral("a\r\nb") << 2 << 2 << QStringLiteral("x");
+        QTest::newRow("the letter between CR and LF goes") << QStringLiteral("a\rx\nb") << 2 << 3 << QString();
+        QTest::newRow("a line end removed") << QStringLiteral("l1\r\nl2\nl3") << 2 << 4 << QString();
+        QTest::newRow("everything removed") << QStringLiteral("l1\r\nl2\nl3") << 0 << 9 << QString();
+        QTest::newRow("lines typed into an empty text") << QString() << 0 << 0 << QStringLiteral("a\r\nb\nc\r");
+        QTest::newRow("a letter at the start of a line without blanks") << blankFree << 0 << 0 << QStringLiteral("y");
+        QTest::newRow("a letter inside a cut piece") << blankFree << int(Long + 5) << int(Long + 5) << QStringLiteral("y");
+        QTest::newRow("a letter just before a cut") << blankFree << int(Long - 1) << int(Long) << QString();
+        QTest::newRow("a line end just past a piece's longest") << blankFree << int(Long + 2) << int(Long + 2) << QStringLiteral("\n");
+        QTest::newRow("a line end inside the first piece") << blankFree << 100 << 100 << QStringLiteral("\r\n");
+        QTest::newRow("a long line joined to the next") << blankFree << int(3 * Long) << int(3 * Long + 1) << QString();
+        QTest::newRow("a blank inside a line of words") << words << 10 << 10 << QStringLiteral(" ");
+        QTest::newRow("a blank-free run pasted into words") << words << 50 << 60 << QString(2 * Long, u'z');
+    }
+    void editKeepsTheIndex()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, with);
+        TextBuffer buffer;
+        buffer.setText(text);
+        buffer.replace(from, to, with);
+        const QString expected = text.first(from) + with + text.sliced(to);
+        QCOMPARE(buffer.text(), expected);
+        QCOMPARE(indexOf(buffer), freshIndexOf(expected));
+    }
+
+    // Many edits of every kind, each checked against a fresh scan.
+    void manyEditsKeepTheIndex()
+    {
+        QRandomGenerator random(14);
+        const QString pieces[] = {QStringLiteral("\r\n"), QStringLiteral("\n"), QStringLiteral("\r"), QStringLiteral(" "),
+                                  QStringLiteral("ab"), QString(Long / 2, u'q'), QString(Long + 3, u'r'),
+                                  QString::fromUcs4(U"\U0001F600"), QString(QChar(0))};
+        const auto somePieces = [&] {
+            QString text;
+            for (int i = random.bounded(4); i >= 0; --i)
+                text += pieces[random.bounded(int(std::size(pieces)))];
+            return text;
+        };
+        TextBuffer buffer;
+        QString text = somePieces() + somePieces() + somePieces();
+        buffer.setText(text);
+        for (int edit = 0; edit < 400; ++edit) {
+            const qsizetype from = random.bounded(int(text.size()) + 1);
+            const qsizetype to = std::min(text.size(), from + random.bounded(Long * 2));
+            const QString with = random.bounded(3) == 0 ? QString() : somePieces();
+            buffer.replace(from, to, with);
+            text.replace(from, to - from, with);
+            QCOMPARE(buffer.text(), text);
+            QCOMPARE(indexOf(buffer), freshIndexOf(text));
+        }
+    }
+
+    void positions_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<int>("valid");
+        // "ab\r\ncd" then a blank-free line cut at the longest piece.
+        QTest::newRow("start") << 0 << 0 << 0;
+        QTest::newRow("end of a line") << 2 << 0 << 2;
+        QTest::newRow("between CR and LF") << 3 << 0 << 2;
+        QTest::newRow("start of the next line") << 4 << 1 << 4;
+        QTest::newRow("at a cut: the piece after it") << int(7 + Long) << 3 << int(7 + Long);
+        QTest::newRow("end of the text") << int(7 + Long + 5) << 3 << int(7 + Long + 5);
+    }
+    void positions()
+    {
+        QFETCH(int, position);
+        QFETCH(int, piece);
+        QFETCH(int, valid);
+        TextBuffer buffer;
+        buffer.setText(QStringLiteral("ab\r\ncd\n") + QString(Long + 5, u'x'));
+        QCOMPARE(buffer.pieceAt(position), qsizetype(piece));
+        QCOMPARE(buffer.validPosition(position), qsizetype(valid));
+    }
+
+    // What is drawn for the text, one character for each of its own.
+    void shownText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString smile = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("plain") << QStringLiteral("a\tb") << QStringLiteral("a\tb");
+        QTest::newRow("NUL as its picture") << QStringLiteral("a") + QChar(0) << QStringLiteral("a\u2400");
+        QTest::newRow("undecoded byte as the replacement") << QStringLiteral("caf") + QChar(0xDCE9)
+                                                          << QStringLiteral("caf\uFFFD");
+        QTest::newRow("lone high surrogate") << QChar(0xD83D) + QStringLiteral("x") << QStringLiteral("\uFFFDx");
+        QTest::newRow("high surrogate last") << QStringLiteral("x") + QChar(0xD83D) << QStringLiteral("x\uFFFD");
+        QTest::newRow("a pair stays") << smile + QChar(0xDC80) << smile + QStringLiteral("\uFFFD");
+    }
+    void shownText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(toolkit::TextRows::shownText(text), shown);
+    }
+};
+
+QTEST_MAIN(TextBufferTest)
+#include "tst_textbuffer.moc"

@@ -1,0 +1,185 @@
+#include "toolkit/textbuffer.h"
+
+#include "toolkit/fileservices.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace toolkit {
+
+namespace {
+
+// A long line is cut after a blank within this distance of its longest piece, so that the
+// cut falls where wrapping would break anyway.
+constexpr qsizetype BlankSearchLength = 256;
+// Nor is a cut put between a character and the marks that follow it.
+constexpr qsizetype MarkSearchLength = 32;
+
+bool isLineEnd(char16_t c) { return c == u'\n' || c == u'\r'; }
+
+// The first CR or LF in [from, to), or `to`: eight characters at a time where it can, as
+// this is all that showing a text of many megabytes costs.
+qsizetype findLineEnd(const char16_t *text, qsizetype from, qsizetype to)
+{
+    qsizetype at = from;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    for (; at + 8 <= to; at += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, lf), _mm_cmpeq_epi16(chunk, cr)));
+        if (found)
+            return at + __builtin_ctz(unsigned(found)) / 2;
+    }
+#endif
+    while (at < to && !isLineEnd(text[at]))
+        ++at;
+    return at;
+}
+
+// Spare room left after the text when its buffer grows, so that typing does not grow it
+// again at every key.
+qsizetype spareRoomFor(qsizetype size) { return size / 8 + 4096; }
+
+} // namespace
+
+void TextBuffer::setText(const QString &text)
+{
+    m_text = text;
+    m_pieces.clear();
+    m_pieces.push_back(entry(0, true));
+    bool startsLine = true;
+    for (qsizetype start = nextPieceStart(0, startsLine); start >= 0; start = nextPieceStart(start, startsLine))
+        m_pieces.push_back(entry(start, startsLine));
+}
+
+qsizetype TextBuffer::pieceEnd(qsizetype piece) const
+{
+    if (piece + 1 >= pieceCount())
+        return m_text.size();
+    const qsizetype next = pieceStart(piece + 1);
+    if (!startsLine(piece + 1))
+        return next;
+    const bool crlf = next >= 2 && m_text.at(next - 1) == u'\n' && m_text.at(next - 2) == u'\r';
+    return next - (crlf ? 2 : 1);
+}
+
+qsizetype TextBuffer::pieceAt(qsizetype position) const
+{
+    const auto after = std::upper_bound(m_pieces.begin(), m_pieces.end(), entry(position, true));
+    return qsizetype(after - m_pieces.begin()) - 1;
+}
+
+qsizetype TextBuffer::validPosition(qsizetype position) const
+{
+    position = std::clamp<qsizetype>(position, 0, m_text.size());
+    return std::min(position, pieceEnd(pieceAt(position)));
+}
+
+qsizetype TextBuffer::nextPieceStart(qsizetype start, bool &startsLine) const
+{
+    const auto *text = reinterpret_cast<const char16_t *>(m_text.constData());
+    const qsizetype size = m_text.size();
+    // A line of exactly MaxPieceLength characters is still one piece: its line end may
+    // come right after the window.
+    const qsizetype window = std::min(size, start + MaxPieceLength + 1);
+    const qsizetype at = findLineEnd(text, start, window);
+    if (at < window) {
+        startsLine = true;
+        return at + (text[at] == u'\r' && at + 1 < size && text[at + 1] == u'\n' ? 2 : 1);
+    }
+    if (start + MaxPieceLength >= size)
+        return -1;
+    startsLine = false;
+    return cutInLongLine(start);
+}
+
+qsizetype TextBuffer::cutInLongLine(qsizetype start) const
+{
+    const qsizetype longest = start + MaxPieceLength;
+    for (qsizetype cut = longest; cut > longest - BlankSearchLength; --cut) {
+        if (QChar(m_text.at(cut - 1)).isSpace())
+            return cut;
+    }
+    qsizetype cut = longest;
+    for (qsizetype step = 0; step < MarkSearchLength && cut > start + 1; ++step, --cut) {
+        const QChar next = m_text.at(cut);
+        const bool insidePair = next.isLowSurrogate() && m_text.at(cut - 1).isHighSurrogate();
+        if (!insidePair && !next.isMark())
+            break;
+    }
+    return cut;
+}
+
+void TextBuffer::replace(qsizetype from, qsizetype to, QStringView with)
+{
+    // The index is scanned again from the piece that holds the character before the edit (a
+    // CR there may now pair with an LF), or from the piece before that if its cut may now fall
+    // elsewhere, until a fresh piece start meets an old one past the edit: from there on the
+    // scan would find what it found before, as it only ever looks ahead.
+    if (with.data() >= m_text.constData() && with.data() < m_text.constData() + m_text.size()) {
+        const QString copy = with.toString();
+        replace(from, to, copy);
+        return;
+    }
+    qsizetype first = pieceAt(std::max<qsizetype>(from - 1, 0));
+    while (first > 0 && !startsLine(first) && from <= pieceStart(first - 1) + MaxPieceLength + 1)
+        --first;
+    const qsizetype delta = with.size() - (to - from);
+    replaceCharacters(from, to, with);
+
+    std::vector<qsizetype> fresh;
+    size_t old = size_t(first) + 1;
+    bool met = false;
+    bool startsLine = true;
+    for (qsizetype start = nextPieceStart(pieceStart(first), startsLine); start >= 0;
+         start = nextPieceStart(start, startsLine)) {
+        while (old < m_pieces.size() && ((m_pieces[old] >> 1) < to || (m_pieces[old] >> 1) + delta < start))
+            ++old;
+        if (old < m_pieces.size() && m_pieces[old] == entry(start - delta, startsLine)) {
+            for (size_t shifted = old; shifted < m_pieces.size(); ++shifted)
+                m_pieces[shifted] += delta * 2;
+            met = true;
+            break;
+        }
+        fresh.push_back(entry(start, startsLine));
+    }
+    if (!met)
+        old = m_pieces.size();
+    const auto erased = m_pieces.erase(m_pieces.begin() + first + 1, m_pieces.begin() + qsizetype(old));
+    m_pieces.insert(erased, fresh.begin(), fresh.end());
+}
+
+void TextBuffer::replaceCharacters(qsizetype from, qsizetype to, QStringView with)
+{
+    const qsizetype size = m_text.size();
+    const qsizetype newSize = size - (to - from) + with.size();
+    if (!m_text.isDetached() || m_text.capacity() < newSize) {
+        // A new buffer, in huge pages where it is large: moving a text of many megabytes
+        // into fresh 4 KiB pages costs more than all else that an edit does. (Reallocating
+        // it instead is slower still for a text read into huge pages, whose pages the kernel
+        // then splits to move them.)
+        QString moved;
+        moved.reserve(newSize + spareRoomFor(newSize));
+        files::adviseFilledOnce(moved.data(), size_t(newSize) * sizeof(QChar));
+        moved.append(QStringView(m_text).first(from)).append(with).append(QStringView(m_text).sliced(to));
+        m_text = std::move(moved);
+        return;
+    }
+    // In place: QString itself would move the whole text to a new buffer for an insertion at
+    // its start.
+    if (newSize > size)
+        m_text.resize(newSize);
+    QChar *text = m_text.data();
+    std::memmove(text + from + with.size(), text + to, size_t(size - to) * sizeof(QChar));
+    if (!with.isEmpty())
+        std::memcpy(text + from, with.data(), size_t(with.size()) * sizeof(QChar));
+    if (newSize < size)
+        m_text.truncate(newSize);
+}
+
+} // namespace toolkit
