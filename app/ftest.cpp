@@ -1,6 +1,7 @@
 #include "app/ftest.h"
 
 #include "app/layout.h"
+#include "toolkit/bandedpaint.h"
 #include "toolkit/commandbutton.h"
 #include "toolkit/errors.h"
 #include "toolkit/errortrap.h"
@@ -11,11 +12,14 @@
 #include "toolkit/textbox.h"
 #include "toolkit/twips.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
@@ -61,6 +65,8 @@ QWidget *createControl(const ControlEntry &entry, QWidget *parent)
     case ControlKind::MultiLineTextBox: {
         auto *box = new toolkit::MultiLineTextBox(parent);
         box->setText(caption);
+        // The box's full-height scroll bar is the tallest fill of the window.
+        toolkit::paintInBands(box->verticalScrollBar());
         return box;
     }
     }
@@ -81,6 +87,24 @@ void applyOptions(const ControlEntry &entry, QWidget *control)
         option->setChecked(entry.options & Selected);
 }
 
+// The window's 16 x 16 icon, read as the PNG it is: a reader left to guess the format would
+// load and ask every image format plugin first. The scalable icon is for the desktop's menu,
+// as Qt here has no SVG image reader.
+QIcon windowIconImage()
+{
+    QImageReader reader(QStringLiteral(":/icons/ftest.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+// The part of the window a control belongs to: the window's own controls and the first page,
+// or the pages behind it.
+fTest::Part partOf(const ControlEntry &entry)
+{
+    const bool shown = !*entry.parent || qstrcmp(entry.parent, "picTab(0)") == 0;
+    return shown ? fTest::Part::Shown : fTest::Part::Hidden;
+}
+
 // The widget that takes the keyboard focus for a control, or nullptr for one that never does.
 QWidget *focusTaker(QWidget *control)
 {
@@ -95,36 +119,85 @@ fTest::fTest(dialogs::DialogFactory &factory, toolkit::MessageService &messages,
 {
     setObjectName(QStringLiteral("fTest"));
     setWindowTitle(QStringLiteral("Velmora Quillet Tester"));
-    QIcon icon(QStringLiteral(":/icons/ftest.png"));
-    icon.addFile(QStringLiteral(":/icons/ftest.svg"));
-    setWindowIcon(icon);
+    setWindowIcon(windowIconImage());
     setGeometry(toolkit::twipsToPixels(ClientLeft, ClientTop, ClientWidth, ClientHeight));
     // Every control inherits the toolkit's face; the layout sets no font of its own.
     setFont(toolkit::defaultFont());
 
-    createControls();
+    createControls(Part::Shown);
     setFocusOrder();
-    describeControls();
+    describeControls(Part::Shown);
     m_filePage.emplace(*this, pages::FilePageControls{find<toolkit::TextBox>(QStringLiteral("txtFileName")),
                                                       find<toolkit::TextBox>(QStringLiteral("txtFilter")),
                                                       find<toolkit::MultiLineTextBox>(QStringLiteral("txtContents"))});
-    m_colourPage.emplace(*this, pages::ColourPageControls{picColor, find<toolkit::MultiLineTextBox>(QStringLiteral("txtINIFile"))});
-    m_fontPage.emplace(*this, pages::FontPageControls{picFontSample, find<toolkit::TextBox>(QStringLiteral("txtFontMin")),
-                                                      find<toolkit::TextBox>(QStringLiteral("txtFontMax"))});
-    m_printPage.emplace(*this);
-    connectHandlers();
+    connectShownHandlers();
+    QAccessible::installActivationObserver(this);
 
     // The load event comes before the window is first shown.
     guarded([this] { Form_Load(); });
     focusFirstTabStop();
+
+    m_constructed = true;
+    // With an accessibility client about, the window has every control before it shows.
+    if (m_hiddenPagesWanted || QAccessible::isActive())
+        buildHiddenPages();
+}
+
+// The pages behind the first are built once the window's first frame is out, or as soon as
+// anything may look at them before that: the window's own code, a holder of the window through
+// control(), a tab click, or an accessibility client (one about at the start, or one that
+// comes while the pages wait, see accessibilityActiveChanged).
+void fTest::buildHiddenPages()
+{
+    if (m_hiddenPagesBuilt)
+        return;
+    // Asked for while the window's own controls are still being made: at the end of that.
+    if (!m_constructed) {
+        m_hiddenPagesWanted = true;
+        return;
+    }
+    m_hiddenPagesBuilt = true;
+    createControls(Part::Hidden);
+    setFocusOrder();
+    describeControls(Part::Hidden);
+    m_colourPage.emplace(*this, pages::ColourPageControls{picColor, find<toolkit::MultiLineTextBox>(QStringLiteral("txtINIFile"))});
+    m_fontPage.emplace(*this, pages::FontPageControls{picFontSample, find<toolkit::TextBox>(QStringLiteral("txtFontMin")),
+                                                      find<toolkit::TextBox>(QStringLiteral("txtFontMax"))});
+    m_printPage.emplace(*this);
+    connectHiddenHandlers();
+    // What the load event shows on these pages.
+    guarded([this] {
+        DrawFontSample();
+        ShowColorNumber();
+    });
+}
+
+void fTest::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        buildHiddenPages();
+}
+
+void fTest::paintEvent(QPaintEvent *)
+{
+    if (!m_hiddenPagesBuilt)
+        QMetaObject::invokeMethod(this, &fTest::buildHiddenPages, Qt::QueuedConnection);
 }
 
 fTest::~fTest()
 {
+    QAccessible::removeActivationObserver(this);
     releaseHookDialog();
 }
 
 QWidget *fTest::control(const QString &name) const
+{
+    // Building the pages is no change a holder of the window can see.
+    const_cast<fTest *>(this)->buildHiddenPages();
+    return built(name);
+}
+
+QWidget *fTest::built(const QString &name) const
 {
     return m_controls.value(name);
 }
@@ -132,21 +205,29 @@ QWidget *fTest::control(const QString &name) const
 template <class T>
 T *fTest::find(const QString &name) const
 {
-    T *found = qobject_cast<T *>(control(name));
+    T *found = qobject_cast<T *>(built(name));
     Q_ASSERT_X(found, "fTest", "a control of the layout table is missing or of another kind");
     return found;
 }
 
-void fTest::createControls()
+void fTest::createControls(Part part)
 {
     for (const ControlEntry &entry : controlTable()) {
-        QWidget *parent = *entry.parent ? control(QString::fromUtf8(entry.parent)) : this;
+        if (partOf(entry) != part)
+            continue;
+        QWidget *parent = *entry.parent ? built(QString::fromUtf8(entry.parent)) : this;
         Q_ASSERT_X(parent, "fTest", "a parent must come before its children in the layout table");
         QWidget *widget = createControl(entry, parent);
         widget->setObjectName(QString::fromUtf8(entry.name));
         widget->setGeometry(twipsRect(entry));
         applyOptions(entry, widget);
         m_controls.insert(widget->objectName(), widget);
+    }
+    if (part == Part::Hidden) {
+        picColor = find<toolkit::PictureBox>(QStringLiteral("picColor"));
+        txtColorNo = find<toolkit::TextBox>(QStringLiteral("txtColorNo"));
+        picFontSample = find<toolkit::PictureBox>(QStringLiteral("picFontSample"));
+        return;
     }
 
     tabContents = find<toolkit::TabStrip>(QStringLiteral("tabContents"));
@@ -156,25 +237,26 @@ void fTest::createControls()
         picTab[i] = find<toolkit::PictureBox>(arrayName("picTab", int(i)));
     for (size_t i = 0; i < optType.size(); ++i)
         optType[i] = find<QRadioButton>(arrayName("optType", int(i)));
-    picColor = find<toolkit::PictureBox>(QStringLiteral("picColor"));
-    txtColorNo = find<toolkit::TextBox>(QStringLiteral("txtColorNo"));
-    picFontSample = find<toolkit::PictureBox>(QStringLiteral("picFontSample"));
 }
 
-void fTest::describeControls()
+void fTest::describeControls(Part part)
 {
     for (const ControlEntry &entry : controlTable()) {
-        QWidget *widget = control(QString::fromUtf8(entry.name));
+        if (partOf(entry) != part)
+            continue;
+        QWidget *widget = built(QString::fromUtf8(entry.name));
         widget->setAccessibleName(accessibleNameOf(entry));
         if (*entry.buddy)
-            qobject_cast<QLabel *>(widget)->setBuddy(control(QString::fromUtf8(entry.buddy)));
+            qobject_cast<QLabel *>(widget)->setBuddy(built(QString::fromUtf8(entry.buddy)));
     }
+    if (part == Part::Hidden)
+        return;
     const auto tabs = tabTable();
     for (size_t i = 0; i < picTab.size() && i < tabs.size(); ++i)
         picTab[i]->setAccessibleDescription(QString::fromUtf8(tabs[i].description));
 }
 
-// The controls that take the focus, in the layout table's tab order.
+// The controls built so far that take the focus, in the layout table's tab order.
 std::vector<QWidget *> fTest::tabStops() const
 {
     std::vector<const ControlEntry *> byTabOrder;
@@ -184,8 +266,8 @@ std::vector<QWidget *> fTest::tabStops() const
               [](const ControlEntry *a, const ControlEntry *b) { return a->tabOrder < b->tabOrder; });
     std::vector<QWidget *> stops;
     for (const ControlEntry *entry : byTabOrder) {
-        QWidget *owner = control(QString::fromUtf8(entry->name));
-        if (focusTaker(owner))
+        QWidget *owner = built(QString::fromUtf8(entry->name));
+        if (owner && focusTaker(owner))
             stops.push_back(owner);
     }
     return stops;
@@ -225,7 +307,7 @@ void fTest::onClick(const char *button, std::function<void()> handler)
             [this, handler = std::move(handler)] { guarded(handler); });
 }
 
-void fTest::connectHandlers()
+void fTest::connectShownHandlers()
 {
     connect(tabContents, &toolkit::TabStrip::clicked, this, [this] { guarded([this] { tabContents_Click(); }); });
     onClick("cmdHelp", [this] { cmdHelp_Click(); });
@@ -235,7 +317,10 @@ void fTest::connectHandlers()
     onClick("cmdClassSave", [this] { m_filePage->cmdClassSave_Click(); });
     onClick("cmdMultiOpen", [this] { m_filePage->cmdMultiOpen_Click(); });
     onClick("cmdHookOpen", [this] { m_filePage->cmdHookOpen_Click(); });
+}
 
+void fTest::connectHiddenHandlers()
+{
     onClick("cmdColor", [this] { m_colourPage->cmdColor_Click(); });
     onClick("cmdColorHook", [this] { m_colourPage->cmdColorHook_Click(); });
     onClick("cmdSave", [this] { m_colourPage->cmdSave_Click(); });
@@ -282,13 +367,15 @@ void fTest::Form_Load()
 
     tabContents_Click();
     m_sSampleText = QStringLiteral("The Force is Strong");
-    DrawFontSample();
-    ShowColorNumber();
+    // The sample and the colour number are drawn on their pages as those are built, before
+    // anyone can see them (buildHiddenPages).
 }
 
 void fTest::tabContents_Click()
 {
     const int sel = tabContents->selectedIndex() - 1;
+    if (sel != 0)
+        buildHiddenPages();
     // The new page comes up before the others go, so the strip is never left empty.
     page(sel)->setVisible(true);
     for (int i = 0; i < tabContents->count(); ++i)
@@ -378,6 +465,7 @@ toolkit::PrinterObject &fTest::printer()
 
 void fTest::ShowColorNumber()
 {
+    buildHiddenPages();
     const auto value = uint32_t(picColor->backColor());
     const QString digits = QString::number(value, 16).toUpper().rightJustified(6, QLatin1Char('0'));
     txtColorNo->setText(QStringLiteral("&H") + digits);
@@ -385,6 +473,7 @@ void fTest::ShowColorNumber()
 
 void fTest::DrawFontSample()
 {
+    buildHiddenPages();
     picFontSample->clear();
     picFontSample->printLine(m_sSampleText);
     picFontSample->refresh();

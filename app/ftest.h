@@ -7,6 +7,7 @@
 #include "pages/pagecontext.h"
 #include "pages/print/printpage.h"
 
+#include <QAccessible>
 #include <QHash>
 #include <QWidget>
 
@@ -31,7 +32,10 @@ namespace app {
 
 // The tester's one window: four tab pages whose buttons call the dialog component, and
 // the long-lived hooked dialog object whose events it handles.
-class fTest : public QWidget, public pages::PageContext, private dialogs::DialogEvents {
+class fTest : public QWidget,
+              public pages::PageContext,
+              private dialogs::DialogEvents,
+              private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     // The factory and the message service must outlive the window.
@@ -40,6 +44,12 @@ public:
 
     // The control of the layout table with this name ("cmdHelp", "picTab(2)"), or nullptr.
     QWidget *control(const QString &name) const;
+
+    // The window's own controls and the first page come with the window; the pages behind it
+    // after the first frame (see buildHiddenPages).
+    enum class Part { Shown, Hidden };
+    // Builds the pages behind the first now, if they are not built yet.
+    void buildHiddenPages();
 
     // Window handlers.
     void Form_Load();
@@ -70,6 +80,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // dialogs::DialogEvents, handed on to the m_cHookDlg_ handlers.
@@ -80,13 +91,19 @@ private:
     void InitDIalog(toolkit::WindowHandle hDlg) override { m_cHookDlg_InitDIalog(hDlg); }
     void TypeChange(toolkit::WindowHandle hDlg) override { m_cHookDlg_TypeChange(hDlg); }
 
-    void createControls();
+    // QAccessible::ActivationObserver: a client that comes finds every control.
+    void accessibilityActiveChanged(bool active) override;
+
+    void createControls(Part part);
     std::vector<QWidget *> tabStops() const;
     void setFocusOrder();
     void focusFirstTabStop();
     // Screen-reader names and the labels' buddies, from the layout table.
-    void describeControls();
-    void connectHandlers();
+    void describeControls(Part part);
+    void connectShownHandlers();
+    void connectHiddenHandlers();
+    // A built control of the layout table, without building the hidden pages.
+    QWidget *built(const QString &name) const;
     void onClick(const char *button, std::function<void()> handler);
     void releaseHookDialog();
     // picTab(index); an index that names no page raises SubscriptOutOfRange.
@@ -113,6 +130,9 @@ private:
     std::optional<pages::ColourPage> m_colourPage;
     std::optional<pages::FontPage> m_fontPage;
     std::optional<pages::PrintPage> m_printPage;
+    bool m_constructed = false;
+    bool m_hiddenPagesWanted = false;
+    bool m_hiddenPagesBuilt = false;
 };
 
 } // namespace app

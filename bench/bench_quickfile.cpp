@@ -83,6 +83,19 @@ qsizetype encodeInPieces(const QString &text)
     return bytes;
 }
 
+// What QuickFileWrite does with the bytes, without making them: the same replace (new file,
+// flush, rename, directory flush), given the bytes already encoded in pieces of 1 MiB.
+void replaceWithBytes(const QString &path, const QByteArray &bytes)
+{
+    qsizetype given = 0;
+    toolkit::files::replaceFile(path, [&]() -> QByteArrayView {
+        const qsizetype size = std::min<qsizetype>(qsizetype(1) << 20, bytes.size() - given);
+        const QByteArrayView piece(bytes.constData() + given, size);
+        given += size;
+        return piece;
+    });
+}
+
 // The rise of resident memory over what was resident before, at its highest, in bytes.
 qint64 peakResidentRise(const std::function<void()> &action)
 {
@@ -113,13 +126,14 @@ void benchmark(const char *locale, const QStringList &words, const QString &dire
         return;
     }
 
-    std::vector<double> readPlain, readQuick, writePlain, writeQuick, encode, decode;
+    std::vector<double> readPlain, readQuick, writePlain, writeQuick, replace, encode, decode;
     volatile char sink = 0;
     for (int round = 0; round < rounds; ++round) {
         readPlain.push_back(millisecondsOf([&] { plainRead(plainPath, sink); }));
         readQuick.push_back(millisecondsOf([&] { (void)pages::QuickFileRead(quickPath); }));
         writePlain.push_back(millisecondsOf([&] { plainWrite(plainPath, bytes); }));
         writeQuick.push_back(millisecondsOf([&] { (void)pages::QuickFileWrite(quickPath, text); }));
+        replace.push_back(millisecondsOf([&] { replaceWithBytes(quickPath, bytes); }));
         encode.push_back(millisecondsOf([&] { encodeInPieces(text); }));
         decode.push_back(millisecondsOf([&] { (void)toolkit::files::fromCodePage(bytes.constData(), bytes.size()); }));
     }
@@ -135,7 +149,9 @@ void benchmark(const char *locale, const QStringList &words, const QString &dire
                 median(readQuick), readRatio, targets.read, readRatio <= targets.read ? "met" : "MISSED");
     std::printf("  write: plain %8.1f ms, QuickFileWrite %8.1f ms, %.2fx (target %.3gx: %s)\n", median(writePlain),
                 median(writeQuick), writeRatio, targets.write, writeRatio <= targets.write ? "met" : "MISSED");
-    std::printf("  of which the conversions alone: to the code page %.1f ms, from it %.1f ms\n", median(encode),
+    std::printf("  the write's replace of the bytes alone %.1f ms (%.2fx the plain write)\n", median(replace),
+                median(replace) / median(writePlain));
+    std::printf("  the conversions alone: to the code page %.1f ms, from it %.1f ms\n", median(encode),
                 median(decode));
     std::printf("  read peak resident rise %.1f MiB, bound %.1f MiB (%s)\n", peak / 1048576.0, bound / 1048576.0,
                 peak <= bound ? "met" : "MISSED");

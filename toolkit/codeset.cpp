@@ -2,6 +2,7 @@
 
 #include "toolkit/errors.h"
 #include "toolkit/fileservices.h"
+#include "toolkit/utf8blocks.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -53,10 +54,15 @@ Kind kindOf(const char *codeSet)
 }
 
 // ---- UTF-8 and ASCII, by loops of their own ------------------------------------------
-// Well-formed text goes through at the speed of a copy: sixteen ASCII bytes or units at a
-// time where the processor has SSE2, every other character on its own. A byte that starts
-// no well-formed sequence becomes its escape and the next byte is looked at afresh, which
-// escapes exactly the bytes of each maximal ill-formed part.
+// Well-formed text goes through at the speed of a copy: in UTF-8 blocks of characters of
+// up to three bytes at a time where the processor can (utf8blocks.h), else sixteen ASCII
+// bytes or units at a time with SSE2; every other character on its own. A byte that
+// starts no well-formed sequence becomes its escape and the next byte is looked at afresh,
+// which escapes exactly the bytes of each maximal ill-formed part.
+//
+// The decoders may run in place, over bytes in the upper half of the text's memory: out
+// never runs ahead of the bytes read, and the vector steps run only while 32 bytes are
+// left, so that their stores (32 bytes at most) stay below every byte not yet read.
 
 bool isContinuation(uchar byte)
 {
@@ -110,12 +116,17 @@ inline void decodeOne(const uchar *&in, const uchar *end, char16_t *&out)
 
 // out has room for a unit per byte; the UTF-16 units written end at the returned pointer.
 template <Kind kind>
-char16_t *decodeAsciiBased(const uchar *in, const uchar *end, char16_t *out)
+char16_t *decodeAsciiBased(const uchar *in, const uchar *end, char16_t *out, bool blocks)
 {
     while (in < end) {
         const uchar *oneByOne = end;
+        if (kind == Kind::Utf8 && blocks) {
+            oneByOne = detail::decodeUtf8Blocks(in, end, out);
+            if (in == end)
+                break;
+        }
 #ifdef __SSE2__
-        if (end - in >= 16) {
+        else if (end - in >= 32) {
             // out is never further into its buffer than in, so sixteen units always fit.
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
             const __m128i zero = _mm_setzero_si128();
@@ -193,7 +204,8 @@ inline void encodeOne(const char16_t *&in, const char16_t *inEnd, char *&out, bo
 
 // Encodes as much of [in, inEnd) as fits whole into [out, outEnd), moving both on.
 template <Kind kind>
-void encodeAsciiBased(const char16_t *&source, const char16_t *inEnd, char *&target, char *outEnd, bool &substituted)
+void encodeAsciiBased(const char16_t *&source, const char16_t *inEnd, char *&target, char *outEnd, bool &substituted,
+                      bool blocks)
 {
     // Local copies: the bytes written could alias the caller's pointers as far as the
     // compiler knows, which would make it store and load them for every unit.
@@ -207,8 +219,13 @@ void encodeAsciiBased(const char16_t *&source, const char16_t *inEnd, char *&tar
     };
     while (in < inEnd) {
         const char16_t *oneByOne = inEnd;
+        if (kind == Kind::Utf8 && blocks) {
+            oneByOne = detail::encodeUtf8Blocks(in, inEnd, out, outEnd);
+            if (in == inEnd)
+                break;
+        }
 #ifdef __SSE2__
-        if (inEnd - in >= 16 && outEnd - out >= 16) {
+        else if (inEnd - in >= 16 && outEnd - out >= 16) {
             const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
             const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 8));
             const __m128i high = _mm_set1_epi16(short(0xFF80));
@@ -238,6 +255,7 @@ void encodeAsciiBased(const char16_t *&source, const char16_t *inEnd, char *&tar
     }
     done();
 }
+
 // How long the text of UTF-8 bytes is about: a unit for each byte that starts a character,
 // two for a four-byte one. Exact for well-formed bytes.
 qsizetype utf16LengthOf(const char *bytes, qsizetype size)
@@ -346,6 +364,19 @@ void decodeByConverter(const Converter &converter, const char *bytes, qsizetype 
     text.resize(written);
 }
 
+// Decodes UTF-8 or ASCII bytes into text, which has room for a unit per byte and is then
+// cut to the units decoded. The bytes may lie in the upper half of the text's memory, so
+// nothing is written to the text before they are decoded (a resize writes a terminator).
+void decodeAsciiBasedInto(Kind kind, const char *bytes, qsizetype size, QString &text, Utf8Path path)
+{
+    const auto *in = reinterpret_cast<const uchar *>(bytes);
+    auto *out = reinterpret_cast<char16_t *>(text.data());
+    const bool blocks = path == Utf8Path::Blocks && detail::utf8BlocksAvailable();
+    const char16_t *outEnd = kind == Kind::Ascii ? decodeAsciiBased<Kind::Ascii>(in, in + size, out, false)
+                                                 : decodeAsciiBased<Kind::Utf8>(in, in + size, out, blocks);
+    text.resize(outEnd - out);
+}
+
 // How many bytes a text encoder hands out at a time.
 constexpr qsizetype encodedPieceBytes = qsizetype(1) << 20;
 
@@ -383,23 +414,41 @@ QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet)
                                   : kind == Kind::Ascii ? size
                                                         : size / ucnv_getMaxCharSize(converter.get());
     adviseFilledOnce(text.data(), size_t(filledUnits) * sizeof(QChar));
-    const auto *in = reinterpret_cast<const uchar *>(bytes);
-    auto *out = reinterpret_cast<char16_t *>(text.data());
-    switch (kind) {
-    case Kind::Utf8:
-        text.resize(decodeAsciiBased<Kind::Utf8>(in, in + size, out) - out);
-        break;
-    case Kind::Ascii:
-        decodeAsciiBased<Kind::Ascii>(in, in + size, out);
-        break;
-    case Kind::Converter:
+    if (kind == Kind::Converter)
         decodeByConverter(converter, bytes, size, text);
-        break;
-    }
+    else
+        decodeAsciiBasedInto(kind, bytes, size, text, Utf8Path::Blocks);
     return text;
 }
 
-TextEncoder::TextEncoder(const char *codeSet, QStringView text) : m_kind(kindOf(codeSet)), m_rest(text)
+DecodingBuffer::DecodingBuffer(qsizetype size, const char *codeSet, Utf8Path path) : m_codeSet(codeSet), m_path(path)
+{
+    if (kindOf(codeSet) == Kind::Converter) {
+        m_ownBytes = std::make_unique_for_overwrite<char[]>(size_t(size));
+        m_bytes = m_ownBytes.get();
+        adviseFilledOnce(m_bytes, size_t(size));
+        return;
+    }
+    // The bytes fill the upper half and the text the lower part: in UTF-8 the two can
+    // leave a gap between them (about a third of the bytes at most, for text of three-byte
+    // characters only), which the huge pages then make resident too.
+    m_text = QString(size, Qt::Uninitialized);
+    adviseFilledOnce(m_text.data(), size_t(size) * sizeof(QChar));
+    m_bytes = reinterpret_cast<char *>(m_text.data()) + size;
+}
+
+DecodingBuffer::~DecodingBuffer() = default;
+
+QString DecodingBuffer::decode(qsizetype filled)
+{
+    if (m_ownBytes)
+        return fromCodePage(m_bytes, filled, m_codeSet.constData());
+    decodeAsciiBasedInto(kindOf(m_codeSet.constData()), m_bytes, filled, m_text, m_path);
+    return std::move(m_text);
+}
+
+TextEncoder::TextEncoder(const char *codeSet, QStringView text, Utf8Path path)
+    : m_kind(kindOf(codeSet)), m_blocks(path == Utf8Path::Blocks && detail::utf8BlocksAvailable()), m_rest(text)
 {
     if (m_kind == Kind::Converter)
         m_converter = openConverter(codeSet, &m_substituted);
@@ -430,9 +479,9 @@ QByteArrayView TextEncoder::next()
         source = reinterpret_cast<const char16_t *>(icuSource);
     } else {
         if (m_kind == Kind::Utf8)
-            encodeAsciiBased<Kind::Utf8>(source, sourceEnd, target, begin + m_piece.size(), m_substituted);
+            encodeAsciiBased<Kind::Utf8>(source, sourceEnd, target, begin + m_piece.size(), m_substituted, m_blocks);
         else
-            encodeAsciiBased<Kind::Ascii>(source, sourceEnd, target, begin + m_piece.size(), m_substituted);
+            encodeAsciiBased<Kind::Ascii>(source, sourceEnd, target, begin + m_piece.size(), m_substituted, false);
         m_finished = source == sourceEnd;
     }
     m_rest = m_rest.sliced(source - reinterpret_cast<const char16_t *>(m_rest.utf16()));

@@ -62,6 +62,34 @@ QByteArray toCodePage(QStringView text, const char *codeSet);
 QString fromCodePage(const char *bytes, qsizetype size);
 QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet);
 
+// How UTF-8 is converted: blocks of well-formed characters at a time where the processor
+// can (utf8blocks.h), or every character on its own, which the tests compare them with.
+enum class Utf8Path { Blocks, OneByOne };
+
+// Memory for the bytes of a text that are about to be read, which in UTF-8 and ASCII is
+// the upper half of the text's own memory: the bytes are decoded forward in place (no
+// character has more UTF-16 units than bytes, so the text never overtakes the bytes not
+// yet decoded), and one allocation holds both. Other code sets get a buffer of their own.
+class DecodingBuffer {
+public:
+    DecodingBuffer(qsizetype size, const char *codeSet, Utf8Path path = Utf8Path::Blocks);
+    DecodingBuffer(const DecodingBuffer &) = delete;
+    DecodingBuffer &operator=(const DecodingBuffer &) = delete;
+    ~DecodingBuffer();
+
+    // Room for the size bytes.
+    char *bytes() { return m_bytes; }
+    // The text of the first filled bytes (at most the size); the buffer is spent.
+    QString decode(qsizetype filled);
+
+private:
+    QByteArray m_codeSet;
+    Utf8Path m_path;
+    QString m_text;
+    std::unique_ptr<char[]> m_ownBytes;
+    char *m_bytes = nullptr;
+};
+
 namespace detail {
 struct ConverterCloser {
     void operator()(UConverter *converter) const;
@@ -74,7 +102,7 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 // own; other code sets by ICU's converters.
 class TextEncoder {
 public:
-    TextEncoder(const char *codeSet, QStringView text);
+    TextEncoder(const char *codeSet, QStringView text, Utf8Path path = Utf8Path::Blocks);
     TextEncoder(const TextEncoder &) = delete;
     TextEncoder &operator=(const TextEncoder &) = delete;
     ~TextEncoder();
@@ -89,6 +117,7 @@ public:
 
 private:
     Kind m_kind;
+    bool m_blocks;
     detail::Converter m_converter;
     QStringView m_rest;
     bool m_finished = false;

@@ -1,5 +1,6 @@
 #include "toolkit/tabstrip.h"
 
+#include "toolkit/bandedpaint.h"
 #include "toolkit/errors.h"
 
 #include <QMouseEvent>
@@ -99,7 +100,11 @@ void TabStrip::paintEvent(QPaintEvent *)
     if (m_tabs->currentIndex() >= 0)
         option.selectedTabRect = m_tabs->tabRect(m_tabs->currentIndex()).translated(m_tabs->pos());
     option.rect = m_pane;
-    painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+    // In bands, so that Qt fills the pane's tall edges on this thread (see toolkit/bandedpaint.h).
+    for (int top = 0; top < height(); top += PaintBandRows) {
+        painter.setClipRect(QRect(0, top, width(), PaintBandRows));
+        painter.drawPrimitive(QStyle::PE_FrameTabWidget, option);
+    }
 }
 
 void TabStrip::resizeEvent(QResizeEvent *event)

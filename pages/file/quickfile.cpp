@@ -34,7 +34,8 @@ void tellFailedWrite(toolkit::MessageService &messages, const QString &prefix, i
         messages.showMessage(prefix + toolkit::errorDescription(written));
 }
 
-// One length request, one allocation of that many bytes, one read, one conversion.
+// One length request, one allocation, one read, one conversion. In UTF-8 and ASCII the
+// bytes are read straight into the memory of the text they become.
 QString QuickFileRead(QString path)
 {
     try {
@@ -42,11 +43,10 @@ QString QuickFileRead(QString path)
         const int64_t length = file.length();
         if (length > std::numeric_limits<int32_t>::max())
             throw NumberedError(err::FileTooLarge);
-        const auto bytes = std::make_unique_for_overwrite<char[]>(size_t(length));
-        files::adviseFilledOnce(bytes.get(), size_t(length));
-        const qsizetype got = file.read(bytes.get(), qsizetype(length));
+        files::DecodingBuffer buffer(qsizetype(length), files::systemCodeSet().constData());
+        const qsizetype got = file.read(buffer.bytes(), qsizetype(length));
         file.close();
-        return files::fromCodePage(bytes.get(), got);
+        return buffer.decode(got);
     } catch (const NumberedError &e) {
         return QString::number(e.number());
     } catch (const std::bad_alloc &) {

@@ -7,6 +7,7 @@
 #include "toolkit/textbox.h"
 #include "toolkit/twips.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -145,6 +146,31 @@ private slots:
         World world;
         QCOMPARE(uint32_t(world.get<toolkit::PictureBox>("picColor")->backColor()), 0x8000000Fu);
         QCOMPARE(world.get<toolkit::TextBox>("txtColorNo")->text(), QStringLiteral("&H8000000F"));
+    }
+
+    // The pages behind the first may come after the window's first frame, but they come by
+    // themselves, with what the load event shows on them, though nothing asks for them.
+    void hiddenPagesComeWithTheirLoadContents()
+    {
+        World world;
+        world.showWindow();
+        toolkit::TextBox *number = nullptr;
+        QTRY_VERIFY((number = world.window.findChild<toolkit::TextBox *>(QStringLiteral("txtColorNo"))));
+        QCOMPARE(number->text(), QStringLiteral("&H8000000F"));
+        auto *sample = world.window.findChild<toolkit::PictureBox *>(QStringLiteral("picFontSample"));
+        QVERIFY(sample);
+        QVERIFY(!inkBounds(sample->image(), toolkit::toQColor(sample->backColor(), sample->palette())).isEmpty());
+    }
+
+    // A screen reader that comes before the window was first shown finds every control.
+    void accessibilityClientFindsTheHiddenPages()
+    {
+        World world;
+        QAccessible::setActive(true);
+        auto *number = world.window.findChild<toolkit::TextBox *>(QStringLiteral("txtColorNo"));
+        QAccessible::setActive(false);
+        QVERIFY(number);
+        QCOMPARE(number->text(), QStringLiteral("&H8000000F"));
     }
 
     void startUpDrawsOneSampleLineAtTheTopLeft()

@@ -143,6 +143,38 @@ QRect serverFrame(QWidget *widget)
     return settled ? frame : QRect();
 }
 
+xcb_atom_t atom(const char *name)
+{
+    xcb_connection_t *connection = x11Connection();
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+// The first image of the window's _NET_WM_ICON, the icon a taskbar or window switcher shows:
+// its width and height, then its pixels in ARGB. Null when the window has none.
+QImage serverIcon(QWidget *widget)
+{
+    xcb_connection_t *connection = x11Connection();
+    const xcb_get_property_cookie_t cookie = xcb_get_property(
+        connection, false, xcb_window_t(widget->window()->winId()), atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1 << 20);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
+    QImage icon;
+    if (reply && reply->format == 32) {
+        const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        if (count >= 2 && values[0] > 0 && values[1] > 0 && int64_t(values[0]) * values[1] <= count - 2) {
+            icon = QImage(int(values[0]), int(values[1]), QImage::Format_ARGB32);
+            for (int y = 0; y < icon.height(); ++y)
+                std::memcpy(icon.scanLine(y), values + 2 + y * icon.width(), size_t(icon.width()) * 4);
+        }
+    }
+    std::free(reply);
+    return icon;
+}
+
 // Asks the window to close the way a window manager does when the user clicks its close box.
 void sendCloseRequest(QWidget *window)
 {
@@ -556,6 +588,8 @@ void tst_WindowXvfb::startsAsLaidOut()
     app::fTest &window = m_tester->window;
     QCOMPARE(serverClientArea(&window), toolkit::twipsToPixels(3375, 2115, 8655, 7095));
     QCOMPARE(window.windowTitle(), QStringLiteral("Velmora Quillet Tester"));
+    // The icon reaches the X server pixel for pixel, where a taskbar takes it from.
+    QCOMPARE(serverIcon(&window), QImage(QStringLiteral(":/icons/ftest.png")).convertToFormat(QImage::Format_ARGB32));
     QVERIFY(get("picTab(0)")->isVisible());
     for (const char *hidden : {"picTab(1)", "picTab(2)", "picTab(3)"})
         QVERIFY2(!get(hidden)->isVisible(), hidden);

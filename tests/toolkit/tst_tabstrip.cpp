@@ -118,6 +118,33 @@ private slots:
         QVERIFY(bar.width() >= f.strip.tabBar()->tabRect(2).right());
         QVERIFY(bar.bottom() < f.strip.height() / 2);
     }
+
+    // The pane is painted in bands of rows; every row between its top and bottom edges must
+    // come out the same, frame sides included, however the bands fall on the height.
+    void paneRowsAreAllPainted_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("the window's strip") << 433;
+        QTest::newRow("two bands and a row") << 65;
+        QTest::newRow("near a hundred rows") << 97;
+    }
+
+    void paneRowsAreAllPainted()
+    {
+        QFETCH(int, height);
+        Fixture f;
+        f.strip.resize(400, height);
+        const QImage image = f.strip.grab().toImage();
+        const int first = f.strip.tabBar()->geometry().bottom() + 4;
+        const int last = image.height() - 5;
+        QVERIFY(first < last);
+        const auto row = [&image](int y) {
+            return QByteArray(reinterpret_cast<const char *>(image.constScanLine(y)), image.bytesPerLine());
+        };
+        const QByteArray middle = row((first + last) / 2);
+        for (int y = first; y <= last; ++y)
+            QVERIFY2(row(y) == middle, qPrintable(QStringLiteral("row %1 differs").arg(y)));
+    }
 };
 
 QTEST_MAIN(TabStripTest)
