@@ -71,8 +71,10 @@ private:
     {
         fcntl(fd, F_SETFD, 0);
         const std::string fdText = std::to_string(fd);
+        // -noreset: an X server resets when its last client goes, and refuses connections
+        // meanwhile; a test that starts one program after another must find it listening.
         execlp("Xvfb", "Xvfb", "-displayfd", fdText.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char *>(nullptr));
+               "-noreset", static_cast<char *>(nullptr));
         std::fprintf(stderr, "cannot run Xvfb: %s\n", std::strerror(errno));
     }
 
