@@ -39,6 +39,12 @@ void placeCentred(QWidget *dialog, const QRect &on, const QMargins &frame)
     const QSize outer = dialog->size().grownBy(frame);
     const QPoint outerTopLeft(on.x() + (on.width() - outer.width()) / 2, on.y() + (on.height() - outer.height()) / 2);
     const QPoint clientTopLeft = outerTopLeft + QPoint(frame.left(), frame.top());
+    // A dialog being shown has its laid-out size in Qt only: its native window keeps the size
+    // it was created with until it is mapped, and a move alone would send the X server that
+    // size. A window manager that frames the window before the real size follows maps it at
+    // that size grown to its minimum, so the native window gets position and size together.
+    if (QWindow *native = dialog->windowHandle())
+        native->setGeometry(QRect(clientTopLeft, dialog->size()));
     // move() places the frame as Qt knows it, which is none until the window is mapped.
     dialog->move(clientTopLeft - (dialog->geometry().topLeft() - dialog->frameGeometry().topLeft()));
 }

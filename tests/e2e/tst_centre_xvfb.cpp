@@ -1,0 +1,132 @@
+// A hooked dialog sized by its layout, centred from its start hook, on an X server of the
+// test's own with no window manager, so that the server takes each configure as sent. Until
+// it is mapped, Qt's native window keeps the size it was created with; the centring must not
+// send that size to the server, or a window manager framing the dialog maps it shrunk.
+
+#include "xvfbserver.h"
+
+#include "quillet/commondialog.h"
+#include "quillet/dialogsupport.h"
+#include "toolkit/runtimeobjects.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// The size the X server has for a window, asked of the server itself.
+std::optional<QSize> serverSize(QWidget *window)
+{
+    xcb_connection_t *connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_get_geometry_reply_t *reply =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_window_t(window->winId())), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QSize size(reply->width, reply->height);
+    std::free(reply);
+    return size;
+}
+
+// A dialog whose size comes from its layout only, as the component's own dialogs' does.
+class LaidOutDialog : public QDialog {
+public:
+    explicit LaidOutDialog(QWidget *owner) : QDialog(owner)
+    {
+        auto *content = new QLabel(QStringLiteral("laid out"), this);
+        content->setMinimumSize(420, 260);
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(content);
+    }
+};
+
+// Centres the dialog at its start, then notes what size the server has for it at that moment.
+class CentringEvents : public dialogs::DialogEvents {
+public:
+    CentringEvents(dialogs::cCommonDialog &object, QWidget *owner) : m_object(object), m_owner(owner) {}
+    void DialogClose() override {}
+    void DialogOK(bool &) override {}
+    void FileChange(dialogs::WindowHandle) override {}
+    void FolderChange(dialogs::WindowHandle) override {}
+    void TypeChange(dialogs::WindowHandle) override {}
+    void InitDIalog(dialogs::WindowHandle hDlg) override
+    {
+        if (m_owner)
+            m_object.CentreDialog(hDlg, m_owner.data());
+        else
+            m_object.CentreDialog(hDlg, &toolkit::ScreenObject::instance());
+        dialog = toolkit::HandleTable::instance().widget(hDlg);
+        qtSize = dialog->size();
+        onServer = serverSize(dialog);
+    }
+
+    QPointer<QWidget> dialog;
+    QSize qtSize;
+    std::optional<QSize> onServer;
+
+private:
+    dialogs::cCommonDialog &m_object;
+    QPointer<QWidget> m_owner;
+};
+
+} // namespace
+
+class TestCentreXvfb : public QObject {
+    Q_OBJECT
+
+private slots:
+    // An owned dialog's native window is made 100x30, one without an owner 640x480.
+    void centringSendsTheLaidOutSize_data()
+    {
+        QTest::addColumn<bool>("owned");
+        QTest::newRow("owned, centred on its owner") << true;
+        QTest::newRow("no owner, centred on the screen") << false;
+    }
+
+    void centringSendsTheLaidOutSize()
+    {
+        QFETCH(bool, owned);
+        QWidget owner;
+        owner.setGeometry(40, 50, 500, 400);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+        quillet::CommonDialog object;
+        object.setHookDialog(true);
+        CentringEvents events(object, owned ? &owner : nullptr);
+        object.subscribe(&events);
+        quillet::HookedDialog<LaidOutDialog> dialog(object, owned ? &owner : nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        QVERIFY2(events.dialog == &dialog, "the start hook did not run");
+        QVERIFY(events.onServer);
+        QCOMPARE(*events.onServer, events.qtSize);
+        QVERIFY(events.qtSize.width() >= 420 && events.qtSize.height() >= 260);
+        QCOMPARE(serverSize(&dialog), std::optional<QSize>(dialog.size()));
+        QCOMPARE(dialog.size(), events.qtSize);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    e2e::XvfbServer server;
+    const std::string log = QDir::currentPath().toStdString() + "/xvfb-centre.log";
+    if (!server.startForQt(log, "e2e_centre_xvfb"))
+        return EXIT_FAILURE;
+    // The application goes before the server does.
+    QApplication application(argc, argv);
+    TestCentreXvfb test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_centre_xvfb.moc"
