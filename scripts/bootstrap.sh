@@ -9,12 +9,10 @@ packages=(
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   libicu-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev libxcb-xkb-dev libxcb-damage0-dev
-  qt6-gtk-platformtheme
-  openbox
+  qt6-gtk-platformtheme openbox xdotool
   desktop-file-utils
   locales
   clang libclang-rt-14-dev
-  qt6-gtk-platformtheme xdotool
 )
 
 missing=()
