@@ -26,7 +26,7 @@ public:
     {
         if (!m_openbox.start(logPath, [&display] { run(display); }, error))
             return false;
-        if (!waitUntilManaging(display)) {
+        if (!waitUntilManaging(display) || !waitUntilFraming(display)) {
             stop();
             error = "openbox did not take the screen (is the openbox package installed? its output is in " + logPath
                     + ")";
@@ -70,6 +70,42 @@ private:
         }
         xcb_disconnect(connection);
         return managing;
+    }
+
+    // The check window is named early in openbox's start-up, before it takes the map requests:
+    // a window mapped then is shown on the root unframed. A window of the test's own, framed
+    // (reparented away from the root), shows that openbox takes them now; one that stays on
+    // the root is mapped again.
+    bool waitUntilFraming(const std::string &display)
+    {
+        xcb_connection_t *connection = xcb_connect(display.c_str(), nullptr);
+        bool framed = false;
+        if (!xcb_connection_has_error(connection)) {
+            const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+            const xcb_window_t probe = xcb_generate_id(connection);
+            xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+            xcb_map_window(connection, probe);
+            xcb_flush(connection);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            for (int poll = 1; !framed && m_openbox.running() && std::chrono::steady_clock::now() < deadline; ++poll) {
+                xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, probe), nullptr);
+                framed = tree && tree->parent != screen->root;
+                std::free(tree);
+                if (framed)
+                    break;
+                if (poll % 25 == 0) {
+                    xcb_unmap_window(connection, probe);
+                    xcb_map_window(connection, probe);
+                    xcb_flush(connection);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            xcb_destroy_window(connection, probe);
+            xcb_flush(connection);
+        }
+        xcb_disconnect(connection);
+        return framed;
     }
 
     ChildProcess m_openbox;
