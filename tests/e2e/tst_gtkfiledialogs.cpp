@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 
 using namespace quillet;
@@ -377,15 +376,9 @@ void TestGtkFileDialogs::qtDialogWhereGtkCannotKeepTheContract()
 int main(int argc, char **argv)
 {
     e2e::XvfbServer server;
-    std::string error;
-    if (!server.start(QDir::currentPath().toStdString() + "/xvfb-gtk.log", error)) {
-        std::fprintf(stderr, "e2e_gtkfiledialogs: %s\n", error.c_str());
+    if (!server.startForQt(QDir::currentPath().toStdString() + "/xvfb-gtk.log", "e2e_gtkfiledialogs"))
         return EXIT_FAILURE;
-    }
-    qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
-    qputenv("DISPLAY", QByteArray::fromStdString(server.display()));
-    qunsetenv("WAYLAND_DISPLAY");
     // The application goes before the server does.
     QApplication application(argc, argv);
     TestGtkFileDialogs test;
