@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds a Release tree in build-release/ (or $VELMORA_BENCH_BUILD_DIR) and runs every
 # benchmark in bench/, or those named (bash scripts/bench.sh bench_quickfile). Each prints
-# its figures and its target. Start-up is measured on a real X server (xvfb-run), the rest
-# offscreen. Needs no display.
+# its figures and its target. Start-up is measured on an Xvfb the benchmark starts itself, the
+# rest offscreen. Needs no display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMORA_BENCH_BUILD_DIR:-$root/build-release}
@@ -24,9 +24,5 @@ for bench in "${benches[@]}"; do
   program="$build/bench/$bench"
   [ -x "$program" ] || { echo "bench.sh: no benchmark $bench in bench/" >&2; exit 1; }
   echo "== $bench"
-  if [ "$bench" = bench_startup ]; then
-    xvfb-run -a "$program"
-  else
-    QT_QPA_PLATFORM=offscreen "$program"
-  fi
+  QT_QPA_PLATFORM=offscreen "$program"
 done
