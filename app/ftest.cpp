@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
@@ -39,6 +40,19 @@ QRect twipsRect(const ControlEntry &entry)
     return toolkit::twipsToPixels(entry.left, entry.top, entry.width, entry.height);
 }
 
+// Qt's line edit lays out its empty text in the application's font while it is being made,
+// before it takes the font of its window. Made with the window's face as the application's
+// for that moment, it loads and matches no face that the window never shows (a face's first
+// use costs a fontconfig sort of its fallbacks), and looks the same.
+toolkit::TextBox *createTextBox(QWidget *parent)
+{
+    const QFont application = QGuiApplication::font();
+    QGuiApplication::setFont(parent->font());
+    auto *box = new toolkit::TextBox(parent);
+    QGuiApplication::setFont(application);
+    return box;
+}
+
 QWidget *createControl(const ControlEntry &entry, QWidget *parent)
 {
     const QString caption = QString::fromUtf8(entry.caption);
@@ -58,7 +72,7 @@ QWidget *createControl(const ControlEntry &entry, QWidget *parent)
         return label;
     }
     case ControlKind::TextBox: {
-        auto *box = new toolkit::TextBox(parent);
+        auto *box = createTextBox(parent);
         box->setText(caption);
         return box;
     }

@@ -2,6 +2,7 @@
 #include "app/layout.h"
 #include "dialogs/testing/recordingdialog.h"
 #include "dialogs/testing/scriptedmessages.h"
+#include "toolkit/commandbutton.h"
 #include "toolkit/picturebox.h"
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
@@ -106,7 +107,12 @@ private:
         app::fTest window{factory, messages};
     };
 
+    // The application's font before any window was made.
+    QFont m_applicationFont;
+
 private slots:
+    void initTestCase() { m_applicationFont = QGuiApplication::font(); }
+
     void everyControlInItsPlace_data()
     {
         QTest::addColumn<int>("row");
@@ -128,6 +134,10 @@ private slots:
         // The number box is filled by start-up; its initial text is the table's.
         if (name != QLatin1String("txtColorNo"))
             QCOMPARE(captionOf(control), QString::fromUtf8(expected.caption));
+
+        // In the window's face, inherited: no control has a font of its own.
+        QCOMPARE(control->font(), world.window.font());
+        QVERIFY(!control->testAttribute(Qt::WA_SetFont));
 
         const QRect place = toolkit::twipsToPixels(expected.left, expected.top, expected.width, expected.height);
         if (movedAtStartUp(name))
@@ -251,6 +261,12 @@ private slots:
     void windowItself()
     {
         World world;
+        world.window.buildHiddenPages();
+        // The window has the toolkit's face; the application's font, which Qt's own dialogs
+        // and message boxes take, is left as it was.
+        QCOMPARE(world.window.font(), toolkit::defaultFont());
+        QCOMPARE(QGuiApplication::font(), m_applicationFont);
+        QCOMPARE(QGuiApplication::font().resolveMask(), m_applicationFont.resolveMask());
         QCOMPARE(world.window.windowTitle(), QStringLiteral("Velmora Quillet Tester"));
         QCOMPARE(world.window.geometry(), toolkit::twipsToPixels(3375, 2115, 8655, 7095));
         const QPixmap icon = world.window.windowIcon().pixmap(16, 16);
