@@ -1,5 +1,6 @@
 #include "app/ftest.h"
 
+#include "app/icons/ftest.xpm"
 #include "app/layout.h"
 #include "toolkit/bandedpaint.h"
 #include "toolkit/commandbutton.h"
@@ -16,7 +17,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,14 +103,13 @@ void applyOptions(const ControlEntry &entry, QWidget *control)
         option->setChecked(entry.options & Selected);
 }
 
-// The window's 16 x 16 icon, read as the PNG it is: a reader left to guess the format would
-// load and ask every image format plugin first. The scalable icon is for the desktop's menu,
-// as Qt here has no SVG image reader.
+// The window's 16 x 16 icon: the pixels of icons/ftest.png (installed for the desktop's menu,
+// beside the scalable ftest.svg), kept as XPM source. Qt reads an XPM array without its image
+// reader, which lists every image format plugin on its first use, even for a format it is
+// told: 0.4 ms of the start for 256 pixels.
 QIcon windowIconImage()
 {
-    QImageReader reader(QStringLiteral(":/icons/ftest.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
+    return QIcon(QPixmap::fromImage(QImage(ftest_xpm)));
 }
 
 // The part of the window a control belongs to: the window's own controls and the first page,

@@ -272,6 +272,9 @@ private slots:
         const QPixmap icon = world.window.windowIcon().pixmap(16, 16);
         QVERIFY(!icon.isNull());
         QCOMPARE(icon.size(), QSize(16, 16));
+        // The installed icon's pixels, transparent corners and all.
+        QCOMPARE(icon.toImage().convertToFormat(QImage::Format_ARGB32),
+                 QImage(QStringLiteral(VELMORA_ICON_PNG)).convertToFormat(QImage::Format_ARGB32));
     }
 
     void tabsOfTheStrip()

@@ -589,7 +589,7 @@ void tst_WindowXvfb::startsAsLaidOut()
     QCOMPARE(serverClientArea(&window), toolkit::twipsToPixels(3375, 2115, 8655, 7095));
     QCOMPARE(window.windowTitle(), QStringLiteral("Velmora Quillet Tester"));
     // The icon reaches the X server pixel for pixel, where a taskbar takes it from.
-    QCOMPARE(serverIcon(&window), QImage(QStringLiteral(":/icons/ftest.png")).convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(serverIcon(&window), QImage(QStringLiteral(VELMORA_ICON_PNG)).convertToFormat(QImage::Format_ARGB32));
     QVERIFY(get("picTab(0)")->isVisible());
     for (const char *hidden : {"picTab(1)", "picTab(2)", "picTab(3)"})
         QVERIFY2(!get(hidden)->isVisible(), hidden);
