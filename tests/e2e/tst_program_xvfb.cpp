@@ -73,6 +73,10 @@ private:
     QString waitForWindow(const QString &title) const;
     QString focusedWindow() const { return xdotool({QStringLiteral("getwindowfocus")}); }
     bool isVisible(const QString &window) const;
+    // Waits for the window to go; false if it is still shown after a generous time.
+    bool closes(const QString &window) const;
+    // Which window has the focus and which are shown, with their titles, for a failure's message.
+    QString windowsReport() const;
     void clickOn(const QString &window, const QPoint &place) const;
     // Where a control of the window, or the tab of a page (1 to 4), is in the window.
     QPoint placeOf(const char *control) const;
@@ -203,6 +207,25 @@ bool ProgramTest::isVisible(const QString &window) const
     return visible.split(QLatin1Char('\n')).contains(window);
 }
 
+bool ProgramTest::closes(const QString &window) const
+{
+    return QTest::qWaitFor([&] { return !isVisible(window); }, 20000);
+}
+
+QString ProgramTest::windowsReport() const
+{
+    const auto described = [this](const QString &window) {
+        return window + QStringLiteral(" \"") + xdotool({QStringLiteral("getwindowname"), window}) + QLatin1Char('"');
+    };
+    QStringList shown;
+    const QString visible = xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".*")});
+    for (const QString &window : visible.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        shown.append(described(window));
+    return QStringLiteral("the focus is on %1; shown: %2; %3")
+        .arg(described(focusedWindow()), shown.join(QStringLiteral(", ")), programState());
+}
+
 void ProgramTest::clickOn(const QString &window, const QPoint &place) const
 {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(place.x()),
@@ -297,7 +320,8 @@ void ProgramTest::focusReturnsToTheDialogAfterNo()
     QTRY_VERIFY_WITH_TIMEOUT(!isVisible(question), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), dialog, 5000);
     key("Escape");
-    QTRY_VERIFY2_WITH_TIMEOUT(!isVisible(dialog), "Escape did not cancel the dialog", 20000);
+    if (!closes(dialog))
+        QFAIL(qPrintable(QStringLiteral("Escape did not cancel the dialog: ") + windowsReport()));
     QVERIFY(isVisible(mainWindow));
     QCOMPARE(m_program->state(), QProcess::Running);
 }
@@ -345,7 +369,8 @@ void ProgramTest::homeHoldsNothingNew()
             QVERIFY2(!waitForWindow(BoxTitle).isEmpty(), "the hooked open asked no question");
             key("Return");
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(!isVisible(dialog), command.button, 20000);
+        if (!closes(dialog))
+            QFAIL(qPrintable(QString::fromLatin1(command.button) + QStringLiteral(" stayed up: ") + windowsReport()));
     }
     QVERIFY2(QFile::exists(m_work + QStringLiteral("/saved.htm")), "the save dialogs wrote nothing");
     QVERIFY(QFile::exists(m_work + QStringLiteral("/colours.csf")));
