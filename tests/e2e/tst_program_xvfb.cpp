@@ -419,6 +419,10 @@ void ProgramTest::homeHoldsNothingNew()
         }
         if (!closes(dialog))
             QFAIL(qPrintable(QString::fromLatin1(command.button) + QStringLiteral(" stayed up: ") + windowsReport()));
+        // The keyboard is the window's again.
+        if (!QTest::qWaitFor([&] { return focusedWindow() == mainWindow; }, 5000))
+            QFAIL(qPrintable(QString::fromLatin1(command.button) + QStringLiteral(" closed, the focus did not come back: ")
+                             + windowsReport()));
     }
     QVERIFY2(QFile::exists(m_work + QStringLiteral("/saved.htm")), "the save dialogs wrote nothing");
     QVERIFY(QFile::exists(m_work + QStringLiteral("/colours.csf")));
