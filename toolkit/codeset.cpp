@@ -476,9 +476,11 @@ QByteArrayView TextEncoder::next()
 {
     if (m_finished)
         return {};
-    if (m_piece.isEmpty())
-        m_piece.resize(encodedPieceBytes);
-    char *begin = m_piece.data();
+    QByteArray &piece = m_pieces[m_nextPiece];
+    m_nextPiece = 1 - m_nextPiece;
+    if (piece.isEmpty())
+        piece.resize(encodedPieceBytes);
+    char *begin = piece.data();
     char *target = begin;
     const auto *source = reinterpret_cast<const char16_t *>(m_rest.utf16());
     const auto *sourceEnd = source + m_rest.size();
@@ -487,7 +489,7 @@ QByteArrayView TextEncoder::next()
         // character cut off at the end of one piece included.
         auto *icuSource = reinterpret_cast<const UChar *>(source);
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(m_converter.get(), &target, begin + m_piece.size(), &icuSource,
+        ucnv_fromUnicode(m_converter.get(), &target, begin + piece.size(), &icuSource,
                          reinterpret_cast<const UChar *>(sourceEnd), nullptr, true, &status);
         if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
             conversionFailed();
@@ -495,9 +497,9 @@ QByteArrayView TextEncoder::next()
         source = reinterpret_cast<const char16_t *>(icuSource);
     } else {
         if (m_kind == Kind::Utf8)
-            encodeAsciiBased<Kind::Utf8>(source, sourceEnd, target, begin + m_piece.size(), m_substituted, m_kernels);
+            encodeAsciiBased<Kind::Utf8>(source, sourceEnd, target, begin + piece.size(), m_substituted, m_kernels);
         else
-            encodeAsciiBased<Kind::Ascii>(source, sourceEnd, target, begin + m_piece.size(), m_substituted,
+            encodeAsciiBased<Kind::Ascii>(source, sourceEnd, target, begin + piece.size(), m_substituted,
                                           detail::BlockKernels::None);
         m_finished = source == sourceEnd;
     }

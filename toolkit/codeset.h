@@ -113,7 +113,8 @@ public:
     TextEncoder &operator=(const TextEncoder &) = delete;
     ~TextEncoder();
 
-    // The next bytes, valid until the next call; empty once the whole text is encoded.
+    // The next bytes, valid until next() is called again after the next call (so that a
+    // piece can be written while the next is made); empty once the whole text is encoded.
     // A character's bytes may be split between two pieces.
     QByteArrayView next();
     // Whether a character so far could not be represented and became "?".
@@ -128,7 +129,8 @@ private:
     QStringView m_rest;
     bool m_finished = false;
     bool m_substituted = false;
-    QByteArray m_piece;
+    QByteArray m_pieces[2]; // in turn
+    int m_nextPiece = 0;
 };
 
 // ---- File names ------------------------------------------------------------------------

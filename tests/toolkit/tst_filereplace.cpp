@@ -188,6 +188,67 @@ private slots:
         QCOMPARE(numberRaisedInChild(limit, [&] { files::replaceFile(path, text); }), int32_t(err::FileTooLarge));
     }
 
+    // A write of many pieces, each made while the one before is written: the file holds
+    // every piece in order, though each piece's memory is reused two pieces later as a
+    // text encoder's is. A failure of the disk in the first piece or a later one, or of
+    // the source while a piece is being written, is reported and keeps the old file whole.
+    void writesManyPieces_data()
+    {
+        QTest::addColumn<int>("fileSizeLimit"); // in bytes; 0 for none
+        QTest::addColumn<int>("failingPiece");  // the piece whose making fails; -1 for none
+        QTest::addColumn<int>("number");
+        QTest::newRow("every piece in order") << 0 << -1 << 0;
+        QTest::newRow("the disk fails in the first piece") << 1000 << -1 << int(err::FileTooLarge);
+        QTest::newRow("the disk fails in a later piece") << 300 * 1024 << -1 << int(err::FileTooLarge);
+        QTest::newRow("the source fails at the second piece") << 0 << 1 << int(err::DeviceIo);
+        QTest::newRow("the source fails while a piece is written") << 0 << 9 << int(err::DeviceIo);
+    }
+    void writesManyPieces()
+    {
+        QFETCH(int, fileSizeLimit);
+        QFETCH(int, failingPiece);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pieces.txt"));
+        QVERIFY(writeFixture(path, "old"));
+
+        constexpr int pieces = 24;
+        const int sizes[] = {4096, 1, 65536 + 13, 100000, 3};
+        // Over the memory of the piece before the last, where it is large enough.
+        const auto fill = [&](QByteArray &bytes, int piece) {
+            bytes.resize(sizes[piece % std::size(sizes)]);
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                bytes[i] = char('a' + (piece * 7 + i) % 26);
+        };
+        QByteArray expected;
+        for (int piece = 0; piece < pieces; ++piece) {
+            QByteArray bytes;
+            fill(bytes, piece);
+            expected += bytes;
+        }
+        const auto write = [&] {
+            QByteArray memory[2];
+            int made = 0;
+            files::replaceFile(path, [&]() -> QByteArrayView {
+                if (made == failingPiece)
+                    throw NumberedError(err::DeviceIo);
+                if (made == pieces)
+                    return {};
+                QByteArray &piece = memory[made % 2];
+                fill(piece, made++);
+                return piece;
+            });
+        };
+        const auto limit = [&] {
+            const rlimit bytes{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            return ::setrlimit(RLIMIT_FSIZE, &bytes) == 0;
+        };
+
+        QCOMPARE(fileSizeLimit > 0 ? numberRaisedInChild(limit, write) : numberRaisedBy(write), number);
+        QVERIFY(contentsOf(path) == (number == 0 ? expected : QByteArray("old")));
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("pieces.txt")});
+    }
+
     // A replace removes what a replace of the same file left behind, once no process
     // holds it, and nothing else.
     void removesOnlyLeftoversOfGoneWriters_data()
