@@ -1,5 +1,5 @@
-# velmora_set_test_environment(<test> <platform>): runs the test on the given Qt platform
-# with a home of its own, so that the settings Qt keeps (custom colours, file dialog history,
+# velmora_set_test_environment(<test> <platform>): runs the test on the given Qt platform,
+# in the C.UTF-8 locale, with a home of its own, so that the settings Qt keeps (custom colours, file dialog history,
 # also those of QStandardPaths' test mode under ~/.qttest) are never shared between tests
 # running side by side, nor with the user's. Under the sanitizers it also sets their options:
 # any report fails the test, and the suppressions (for system libraries only) apply however
@@ -14,8 +14,10 @@ endif()
 
 function(velmora_set_test_environment NAME PLATFORM)
   set(home ${CMAKE_CURRENT_BINARY_DIR}/home-${NAME})
+  # The texts the tests expect are the untranslated ones, whatever the developer's own locale;
+  # a test of the translations sets its locale after these.
   set(environment QT_QPA_PLATFORM=${PLATFORM} QT_QPA_PLATFORMTHEME= HOME=${home} XDG_CONFIG_HOME=${home}/.config
-                  ${VELMORA_SANITIZER_ENVIRONMENT})
+                  LANG=C.UTF-8 LC_ALL= LANGUAGE= ${VELMORA_SANITIZER_ENVIRONMENT})
   set_tests_properties(${NAME} PROPERTIES ENVIRONMENT "${environment}")
   if(PLATFORM STREQUAL "xcb")
     set_property(TEST ${NAME} APPEND PROPERTY LABELS xvfb)

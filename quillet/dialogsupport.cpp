@@ -1,6 +1,7 @@
 #include "quillet/dialogsupport.h"
 
 #include "toolkit/errors.h"
+#include "toolkit/modal.h"
 
 #include <QLoggingCategory>
 
@@ -75,7 +76,7 @@ bool OwnerSession::exec(QDialog &dialog)
         static_cast<OwnerLink *>(m_link.data())->dialog = &dialog;
     }
     dialog.setWindowModality(owned ? Qt::WindowModal : Qt::ApplicationModal);
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = toolkit::execAndReturnFocus(dialog) == QDialog::Accepted;
     return accepted && (!owned || !m_link.isNull());
 }
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include <optional>
 
@@ -40,6 +41,11 @@ public:
 private:
     bool isQtDialog() const;
     QWidget *messageParent();
+    // A message captioned with the dialog's title; the keyboard comes back once it is
+    // answered. Returns the button chosen.
+    int tell(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
     bool confirmChoice(const QString &path);
     void refuseTwoFolders();
     static bool inOneDirectory(const QStringList &files);

@@ -3,6 +3,7 @@
 #include "quillet/functions.h"
 #include "quillet/shows.h"
 #include "quillet/translations.h"
+#include "toolkit/modal.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -345,7 +346,7 @@ bool FileChooser::keepsChoice(const QStringList &files)
 void FileChooser::refuseTwoFolders()
 {
     // Several files come back as one directory and their names.
-    QMessageBox::warning(messageParent(), windowTitle(), tr("Choose files from one folder only."));
+    tell(messageParent(), QMessageBox::Warning, tr("Choose files from one folder only."));
 }
 
 // Qt's dialog is up while its choice is checked; the platform's is gone, so the owner takes
@@ -353,6 +354,14 @@ void FileChooser::refuseTwoFolders()
 QWidget *FileChooser::messageParent()
 {
     return isQtDialog() ? this : parentWidget();
+}
+
+int FileChooser::tell(QWidget *parent, QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
+                      QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, windowTitle(), text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return toolkit::execAndReturnFocus(box);
 }
 
 bool FileChooser::inOneDirectory(const QStringList &files)
@@ -374,26 +383,24 @@ bool FileChooser::confirmChoice(const QString &path)
         // A dialog asks itself unless it was told not to, as the platform's is.
         if (acceptMode() != AcceptSave || !m_rules.overwritePrompt || !testOption(DontConfirmOverwrite))
             return true;
-        return QMessageBox::warning(parent, windowTitle(),
-                                    tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        return tell(parent, QMessageBox::Warning, tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     }
     if (m_rules.pathMustExist && !info.dir().exists()) {
-        QMessageBox::warning(parent, windowTitle(),
-                             tr("%1\nPath does not exist.\nCheck the path and try again.").arg(info.absolutePath()));
+        tell(parent, QMessageBox::Warning,
+             tr("%1\nPath does not exist.\nCheck the path and try again.").arg(info.absolutePath()));
         return false;
     }
     if (m_rules.createPrompt && fileMode() == AnyFile) {
-        return QMessageBox::question(parent, windowTitle(),
-                                     tr("%1\nThis file does not exist.\nDo you want to create it?").arg(info.fileName()),
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        return tell(parent, QMessageBox::Question,
+                    tr("%1\nThis file does not exist.\nDo you want to create it?").arg(info.fileName()),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
                == QMessageBox::Yes;
     }
     if (!isQtDialog() && fileMode() != AnyFile) {
         // GTK's open dialog returns any typed name.
-        QMessageBox::warning(parent, windowTitle(),
-                             tr("%1\nFile not found.\nCheck the file name and try again.").arg(info.fileName()));
+        tell(parent, QMessageBox::Warning, tr("%1\nFile not found.\nCheck the file name and try again.").arg(info.fileName()));
         return false;
     }
     return true;

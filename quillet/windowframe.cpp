@@ -138,4 +138,18 @@ WindowFrame windowManagerFrame(QWidget *window)
     return {expectedFrame(connection, window), false};
 }
 
+void giveKeyboardTo(QWidget *window)
+{
+    window->activateWindow();
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    if (property(connection, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1))
+        return; // the window manager hands the focus on Qt's request
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+    xcb_flush(connection);
+}
+
 } // namespace quillet

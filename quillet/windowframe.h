@@ -21,4 +21,9 @@ struct WindowFrame {
 // another window of the program that is up: the one the window manager will most likely give it.
 WindowFrame windowManagerFrame(QWidget *window);
 
+// Gives the window the keyboard. Where no window manager runs, Qt sets the X focus itself,
+// stamped with the time of the last event it saw, and the server refuses that when the focus
+// has moved since, as it does when a focused dialog goes; the focus is then set as of now.
+void giveKeyboardTo(QWidget *window);
+
 } // namespace quillet

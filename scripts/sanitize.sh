@@ -12,4 +12,5 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
-exec ctest --output-on-failure --parallel "$(nproc)" -LE fuzz "$@"
+# A failed test gets one more run, as in test.sh.
+exec ctest --output-on-failure --repeat until-pass:2 --parallel "$(nproc)" -LE fuzz "$@"

@@ -1,8 +1,9 @@
 #include "toolkit/messages.h"
 
+#include "toolkit/modal.h"
+
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 
 namespace toolkit {
 
@@ -16,24 +17,12 @@ QWidget *ownerOfBox(QWidget *window)
     return modal ? modal : window;
 }
 
-// Shows the box and, once it is answered, gives the keyboard back to its owner. Without a
-// window manager nobody else would: X drops the focus when the box goes, and Qt hands it to
-// the window that was active before the dialog, which the dialog blocks.
-int answer(QMessageBox &box)
-{
-    const QPointer<QWidget> owner = box.parentWidget();
-    const int button = box.exec();
-    if (owner && owner->isVisible())
-        owner->activateWindow();
-    return button;
-}
-
 } // namespace
 
 void QtMessageService::showMessage(const QString &prompt)
 {
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), prompt, QMessageBox::Ok, ownerOfBox(m_parent));
-    answer(box);
+    execAndReturnFocus(box);
 }
 
 bool QtMessageService::askYesNo(const QString &prompt)
@@ -41,7 +30,7 @@ bool QtMessageService::askYesNo(const QString &prompt)
     QMessageBox box(QMessageBox::Question, applicationTitle(), prompt, QMessageBox::Yes | QMessageBox::No,
                     ownerOfBox(m_parent));
     box.setDefaultButton(QMessageBox::Yes);
-    return answer(box) == QMessageBox::Yes;
+    return execAndReturnFocus(box) == QMessageBox::Yes;
 }
 
 void QtMessageService::beep()

@@ -16,6 +16,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+
 namespace {
 
 const QString MainTitle = QStringLiteral("Velmora Quillet Tester");
@@ -48,6 +50,7 @@ class ProgramTest : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void cleanup();
 
     void focusReturnsToTheDialogAfterNo_data();
@@ -71,8 +74,20 @@ private:
     QString xdotool(const QStringList &arguments, bool *ok = nullptr) const;
     // The program's visible window of that exact title, once there; empty when it does not come.
     QString waitForWindow(const QString &title) const;
-    QString focusedWindow() const { return xdotool({QStringLiteral("getwindowfocus")}); }
+    // The window with the keyboard focus, and whether a window is shown, asked of the server
+    // directly: a search through xdotool walks the window tree and ends with an error when a
+    // window goes away during the walk, as a closing dialog does. Empty while no window has
+    // it: without a window manager the focus falls back to the root window when the focused
+    // window goes, until the program gives it to another.
+    QString focusedWindow() const;
     bool isVisible(const QString &window) const;
+    // The shown top-level windows.
+    QStringList shownWindows() const;
+    xcb_window_t rootWindow() const { return xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root; }
+    // Waits for the window to go; false if it is still shown after a generous time.
+    bool closes(const QString &window) const;
+    // Which window has the focus and which are shown, with their titles, for a failure's message.
+    QString windowsReport() const;
     void clickOn(const QString &window, const QPoint &place) const;
     // Where a control of the window, or the tab of a page (1 to 4), is in the window.
     QPoint placeOf(const char *control) const;
@@ -91,6 +106,7 @@ private:
     void sendCloseRequest(const QString &window) const;
 
     e2e::XvfbServer m_server;
+    xcb_connection_t *m_x = nullptr;
     QTemporaryDir m_root;
     QString m_home;
     QString m_work;
@@ -102,11 +118,19 @@ void ProgramTest::initTestCase()
 {
     std::string error;
     QVERIFY2(m_server.start(QDir::currentPath().toStdString() + "/program-xvfb.log", error), error.c_str());
+    m_x = xcb_connect(m_server.display().c_str(), nullptr);
+    QVERIFY2(!xcb_connection_has_error(m_x), "no connection to the test's X server");
     QVERIFY(m_root.isValid());
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "needs xdotool");
     m_layout = std::make_unique<e2e::World>();
     m_layout->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_layout->window));
+}
+
+void ProgramTest::cleanupTestCase()
+{
+    if (m_x)
+        xcb_disconnect(m_x);
 }
 
 void ProgramTest::cleanup()
@@ -196,11 +220,60 @@ QString ProgramTest::waitForWindow(const QString &title) const
     return found ? window : QString();
 }
 
+QString ProgramTest::focusedWindow() const
+{
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
+    std::free(reply);
+    const bool none = focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == rootWindow();
+    return none ? QString() : QString::number(focus);
+}
+
 bool ProgramTest::isVisible(const QString &window) const
 {
-    const QString visible = xdotool(
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".*")});
-    return visible.split(QLatin1Char('\n')).contains(window);
+    bool isNumber = false;
+    const xcb_window_t id = window.toUInt(&isNumber);
+    if (!isNumber)
+        return false;
+    xcb_get_window_attributes_reply_t *reply =
+        xcb_get_window_attributes_reply(m_x, xcb_get_window_attributes(m_x, id), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+}
+
+QStringList ProgramTest::shownWindows() const
+{
+    QStringList shown;
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_x, xcb_query_tree(m_x, rootWindow()), nullptr);
+    if (!tree)
+        return shown;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        if (isVisible(QString::number(children[i])))
+            shown.append(QString::number(children[i]));
+    }
+    std::free(tree);
+    return shown;
+}
+
+bool ProgramTest::closes(const QString &window) const
+{
+    return QTest::qWaitFor([&] { return !isVisible(window); }, 20000);
+}
+
+QString ProgramTest::windowsReport() const
+{
+    const auto described = [this](const QString &window) {
+        return window + QStringLiteral(" \"") + xdotool({QStringLiteral("getwindowname"), window}) + QLatin1Char('"');
+    };
+    const QString focused = focusedWindow();
+    QStringList shown;
+    for (const QString &window : shownWindows())
+        shown.append(described(window));
+    return QStringLiteral("the focus is on %1; shown: %2; %3")
+        .arg(focused.isEmpty() ? QStringLiteral("no window") : described(focused), shown.join(QStringLiteral(", ")),
+             programState());
 }
 
 void ProgramTest::clickOn(const QString &window, const QPoint &place) const
@@ -255,9 +328,7 @@ bool ProgramTest::closeProgram(const QString &window)
 
 void ProgramTest::sendCloseRequest(const QString &window) const
 {
-    xcb_connection_t *connection = xcb_connect(m_server.display().c_str(), nullptr);
-    e2e::sendCloseRequest(connection, window.toUInt());
-    xcb_disconnect(connection);
+    e2e::sendCloseRequest(m_x, window.toUInt());
 }
 
 void ProgramTest::focusReturnsToTheDialogAfterNo_data()
@@ -297,7 +368,8 @@ void ProgramTest::focusReturnsToTheDialogAfterNo()
     QTRY_VERIFY_WITH_TIMEOUT(!isVisible(question), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), dialog, 5000);
     key("Escape");
-    QTRY_VERIFY2_WITH_TIMEOUT(!isVisible(dialog), "Escape did not cancel the dialog", 20000);
+    if (!closes(dialog))
+        QFAIL(qPrintable(QStringLiteral("Escape did not cancel the dialog: ") + windowsReport()));
     QVERIFY(isVisible(mainWindow));
     QCOMPARE(m_program->state(), QProcess::Running);
 }
@@ -345,7 +417,12 @@ void ProgramTest::homeHoldsNothingNew()
             QVERIFY2(!waitForWindow(BoxTitle).isEmpty(), "the hooked open asked no question");
             key("Return");
         }
-        QTRY_VERIFY2_WITH_TIMEOUT(!isVisible(dialog), command.button, 20000);
+        if (!closes(dialog))
+            QFAIL(qPrintable(QString::fromLatin1(command.button) + QStringLiteral(" stayed up: ") + windowsReport()));
+        // The keyboard is the window's again.
+        if (!QTest::qWaitFor([&] { return focusedWindow() == mainWindow; }, 5000))
+            QFAIL(qPrintable(QString::fromLatin1(command.button) + QStringLiteral(" closed, the focus did not come back: ")
+                             + windowsReport()));
     }
     QVERIFY2(QFile::exists(m_work + QStringLiteral("/saved.htm")), "the save dialogs wrote nothing");
     QVERIFY(QFile::exists(m_work + QStringLiteral("/colours.csf")));

@@ -1,0 +1,22 @@
+#include "toolkit/modal.h"
+
+#include "quillet/windowframe.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+
+namespace toolkit {
+
+int execAndReturnFocus(QDialog &dialog)
+{
+    // A dialog without an owner gives the keyboard back to the window that had it.
+    QWidget *parent = dialog.parentWidget();
+    const QPointer<QWidget> owner = parent ? parent->window() : QApplication::activeWindow();
+    const int result = dialog.exec();
+    if (owner && owner->isVisible())
+        quillet::giveKeyboardTo(owner);
+    return result;
+}
+
+} // namespace toolkit
