@@ -13,7 +13,9 @@
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -210,6 +212,7 @@ private:
 };
 
 // The first piece is written here: a text of one piece, as most are, starts no thread.
+// Where no thread can be started (the process limit), the pieces are written here too.
 void writePieces(int fd, const std::function<QByteArrayView()> &nextBytes, const QString &path)
 {
     off_t written = 0;
@@ -220,10 +223,17 @@ void writePieces(int fd, const std::function<QByteArrayView()> &nextBytes, const
     piece = nextBytes();
     if (piece.isEmpty())
         return;
-    BackgroundWriter writer(fd, written, path);
+    std::optional<BackgroundWriter> writer;
+    try {
+        writer.emplace(fd, written, path);
+    } catch (const std::system_error &) {
+        for (; !piece.isEmpty(); piece = nextBytes())
+            writeAll(fd, piece, written, path);
+        return;
+    }
     for (; !piece.isEmpty(); piece = nextBytes())
-        writer.hand(piece);
-    writer.finish();
+        writer->hand(piece);
+    writer->finish();
 }
 
 // A directory that takes no new file: one that may not be written, or is immutable.
