@@ -205,7 +205,7 @@ inline void encodeOne(const char16_t *&in, const char16_t *inEnd, char *&out, bo
 // Encodes as much of [in, inEnd) as fits whole into [out, outEnd), moving both on.
 template <Kind kind>
 void encodeAsciiBased(const char16_t *&source, const char16_t *inEnd, char *&target, char *outEnd, bool &substituted,
-                      bool blocks)
+                      detail::BlockKernels kernels)
 {
     // Local copies: the bytes written could alias the caller's pointers as far as the
     // compiler knows, which would make it store and load them for every unit.
@@ -219,8 +219,8 @@ void encodeAsciiBased(const char16_t *&source, const char16_t *inEnd, char *&tar
     };
     while (in < inEnd) {
         const char16_t *oneByOne = inEnd;
-        if (kind == Kind::Utf8 && blocks) {
-            oneByOne = detail::encodeUtf8Blocks(in, inEnd, out, outEnd);
+        if (kind == Kind::Utf8 && kernels != detail::BlockKernels::None) {
+            oneByOne = detail::encodeUtf8Blocks(in, inEnd, out, outEnd, kernels);
             if (in == inEnd)
                 break;
         }
@@ -364,6 +364,22 @@ void decodeByConverter(const Converter &converter, const char *bytes, qsizetype 
     text.resize(written);
 }
 
+// The kernels that convert UTF-8 on the path asked for, of those the processor runs.
+detail::BlockKernels kernelsFor(Utf8Path path)
+{
+    using detail::BlockKernels;
+    const BlockKernels widest = detail::widestBlockKernels();
+    switch (path) {
+    case Utf8Path::Blocks:
+        return widest;
+    case Utf8Path::BlocksWithoutAvx2:
+        return std::min(widest, BlockKernels::Sse41);
+    case Utf8Path::OneByOne:
+        break;
+    }
+    return BlockKernels::None;
+}
+
 // Decodes UTF-8 or ASCII bytes into text, which has room for a unit per byte and is then
 // cut to the units decoded. The bytes may lie in the upper half of the text's memory, so
 // nothing is written to the text before they are decoded (a resize writes a terminator).
@@ -371,7 +387,7 @@ void decodeAsciiBasedInto(Kind kind, const char *bytes, qsizetype size, QString 
 {
     const auto *in = reinterpret_cast<const uchar *>(bytes);
     auto *out = reinterpret_cast<char16_t *>(text.data());
-    const bool blocks = path == Utf8Path::Blocks && detail::utf8BlocksAvailable();
+    const bool blocks = kernelsFor(path) != detail::BlockKernels::None;
     const char16_t *outEnd = kind == Kind::Ascii ? decodeAsciiBased<Kind::Ascii>(in, in + size, out, false)
                                                  : decodeAsciiBased<Kind::Utf8>(in, in + size, out, blocks);
     text.resize(outEnd - out);
@@ -448,7 +464,7 @@ QString DecodingBuffer::decode(qsizetype filled)
 }
 
 TextEncoder::TextEncoder(const char *codeSet, QStringView text, Utf8Path path)
-    : m_kind(kindOf(codeSet)), m_blocks(path == Utf8Path::Blocks && detail::utf8BlocksAvailable()), m_rest(text)
+    : m_kind(kindOf(codeSet)), m_kernels(kernelsFor(path)), m_rest(text)
 {
     if (m_kind == Kind::Converter)
         m_converter = openConverter(codeSet, &m_substituted);
@@ -460,9 +476,11 @@ QByteArrayView TextEncoder::next()
 {
     if (m_finished)
         return {};
-    if (m_piece.isEmpty())
-        m_piece.resize(encodedPieceBytes);
-    char *begin = m_piece.data();
+    QByteArray &piece = m_pieces[m_nextPiece];
+    m_nextPiece = 1 - m_nextPiece;
+    if (piece.isEmpty())
+        piece.resize(encodedPieceBytes);
+    char *begin = piece.data();
     char *target = begin;
     const auto *source = reinterpret_cast<const char16_t *>(m_rest.utf16());
     const auto *sourceEnd = source + m_rest.size();
@@ -471,7 +489,7 @@ QByteArrayView TextEncoder::next()
         // character cut off at the end of one piece included.
         auto *icuSource = reinterpret_cast<const UChar *>(source);
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_fromUnicode(m_converter.get(), &target, begin + m_piece.size(), &icuSource,
+        ucnv_fromUnicode(m_converter.get(), &target, begin + piece.size(), &icuSource,
                          reinterpret_cast<const UChar *>(sourceEnd), nullptr, true, &status);
         if (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR)
             conversionFailed();
@@ -479,9 +497,10 @@ QByteArrayView TextEncoder::next()
         source = reinterpret_cast<const char16_t *>(icuSource);
     } else {
         if (m_kind == Kind::Utf8)
-            encodeAsciiBased<Kind::Utf8>(source, sourceEnd, target, begin + m_piece.size(), m_substituted, m_blocks);
+            encodeAsciiBased<Kind::Utf8>(source, sourceEnd, target, begin + piece.size(), m_substituted, m_kernels);
         else
-            encodeAsciiBased<Kind::Ascii>(source, sourceEnd, target, begin + m_piece.size(), m_substituted, false);
+            encodeAsciiBased<Kind::Ascii>(source, sourceEnd, target, begin + piece.size(), m_substituted,
+                                          detail::BlockKernels::None);
         m_finished = source == sourceEnd;
     }
     m_rest = m_rest.sliced(source - reinterpret_cast<const char16_t *>(m_rest.utf16()));

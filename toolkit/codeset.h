@@ -10,6 +10,10 @@
 
 struct UConverter;
 
+namespace toolkit::files::detail {
+enum class BlockKernels;
+}
+
 // The system code page: text on disk, and file names, are bytes in the code set of the
 // current locale (LC_CTYPE), as selected by setlocale(LC_ALL, "") at start-up, which
 // QCoreApplication does. Every conversion between text and those bytes is made here.
@@ -62,9 +66,11 @@ QByteArray toCodePage(QStringView text, const char *codeSet);
 QString fromCodePage(const char *bytes, qsizetype size);
 QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet);
 
-// How UTF-8 is converted: blocks of well-formed characters at a time where the processor
-// can (utf8blocks.h), or every character on its own, which the tests compare them with.
-enum class Utf8Path { Blocks, OneByOne };
+// How UTF-8 is converted: blocks of well-formed characters at a time with the widest
+// kernels the processor runs (utf8blocks.h), with those a processor without AVX2 runs
+// (the same ones in decoding), or every character on its own, which the tests compare
+// them with.
+enum class Utf8Path { Blocks, BlocksWithoutAvx2, OneByOne };
 
 // Memory for the bytes of a text that are about to be read, which in UTF-8 and ASCII is
 // the upper half of the text's own memory: the bytes are decoded forward in place (no
@@ -107,7 +113,8 @@ public:
     TextEncoder &operator=(const TextEncoder &) = delete;
     ~TextEncoder();
 
-    // The next bytes, valid until the next call; empty once the whole text is encoded.
+    // The next bytes, valid until next() is called again after the next call (so that a
+    // piece can be written while the next is made); empty once the whole text is encoded.
     // A character's bytes may be split between two pieces.
     QByteArrayView next();
     // Whether a character so far could not be represented and became "?".
@@ -117,12 +124,13 @@ public:
 
 private:
     Kind m_kind;
-    bool m_blocks;
+    detail::BlockKernels m_kernels;
     detail::Converter m_converter;
     QStringView m_rest;
     bool m_finished = false;
     bool m_substituted = false;
-    QByteArray m_piece;
+    QByteArray m_pieces[2]; // in turn
+    int m_nextPiece = 0;
 };
 
 // ---- File names ------------------------------------------------------------------------

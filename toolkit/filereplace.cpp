@@ -7,10 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -122,11 +128,112 @@ void writeAll(int fd, QByteArrayView bytes, off_t &written, const QString &path)
     written += off_t(bytes.size());
 }
 
+// Writes pieces in order on a thread of its own while the caller makes the next one, so
+// that making the bytes overlaps the kernel's copy of the ones before. A piece is handed
+// over only once the one before it is written, so two are alive at a time: the one being
+// written and the one being made. A failure is raised to the caller at its next hand-over
+// or when it waits for the last piece; nothing after the failed piece is written.
+class BackgroundWriter {
+public:
+    BackgroundWriter(int fd, off_t written, const QString &path)
+        : m_fd(fd), m_written(written), m_path(path), m_thread([this] { run(); })
+    {
+    }
+    ~BackgroundWriter()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    BackgroundWriter(const BackgroundWriter &) = delete;
+    BackgroundWriter &operator=(const BackgroundWriter &) = delete;
+
+    // Waits until the piece before is written, then hands this one over.
+    void hand(QByteArrayView piece)
+    {
+        std::unique_lock lock(m_mutex);
+        waitForPiece(lock);
+        m_piece = piece;
+        m_busy = true;
+        lock.unlock();
+        m_changed.notify_all();
+    }
+
+    // Waits until every piece handed over is written.
+    void finish()
+    {
+        std::unique_lock lock(m_mutex);
+        waitForPiece(lock);
+    }
+
+private:
+    void waitForPiece(std::unique_lock<std::mutex> &lock)
+    {
+        m_changed.wait(lock, [this] { return !m_busy; });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_busy || m_closing; });
+            if (!m_busy)
+                return;
+            const QByteArrayView piece = m_piece;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                writeAll(m_fd, piece, m_written, m_path);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            m_failure = failure;
+            m_busy = false;
+            m_changed.notify_all();
+        }
+    }
+
+    const int m_fd;
+    off_t m_written; // the writing thread's alone
+    const QString m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QByteArrayView m_piece;
+    bool m_busy = false;
+    bool m_closing = false;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+// The first piece is written here: a text of one piece, as most are, starts no thread.
+// Where no thread can be started (the process limit), the pieces are written here too.
 void writePieces(int fd, const std::function<QByteArrayView()> &nextBytes, const QString &path)
 {
     off_t written = 0;
-    for (QByteArrayView piece = nextBytes(); !piece.isEmpty(); piece = nextBytes())
-        writeAll(fd, piece, written, path);
+    QByteArrayView piece = nextBytes();
+    if (piece.isEmpty())
+        return;
+    writeAll(fd, piece, written, path);
+    piece = nextBytes();
+    if (piece.isEmpty())
+        return;
+    std::optional<BackgroundWriter> writer;
+    try {
+        writer.emplace(fd, written, path);
+    } catch (const std::system_error &) {
+        for (; !piece.isEmpty(); piece = nextBytes())
+            writeAll(fd, piece, written, path);
+        return;
+    }
+    for (; !piece.isEmpty(); piece = nextBytes())
+        writer->hand(piece);
+    writer->finish();
 }
 
 // A directory that takes no new file: one that may not be written, or is immutable.

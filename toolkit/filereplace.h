@@ -15,7 +15,8 @@ namespace toolkit::files {
 enum class NewFile { Unnamed, Named };
 
 // Replaces the file at path with exactly these bytes, which come from nextBytes, a piece
-// per call, until it gives an empty piece.
+// per call, until it gives an empty piece. A piece must stay valid until nextBytes is
+// called again after the next one: it is written while the next one is made.
 //
 // The rule is the atomic replace: the bytes go to a new file in the same directory, are
 // flushed to disk, and the new file is renamed over the old one and the directory

@@ -5,6 +5,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define UTF8_BLOCKS __attribute__((target("ssse3,sse4.1")))
+#define UTF8_BLOCKS_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace toolkit::files::detail {
@@ -160,13 +161,15 @@ UTF8_BLOCKS inline char *storeUtf8Of(__m128i units, char *out)
 
 } // namespace
 
-bool utf8BlocksAvailable()
+BlockKernels widestBlockKernels()
 {
-    static const bool available = [] {
+    static const BlockKernels widest = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("sse4.1");
+        if (!__builtin_cpu_supports("ssse3") || !__builtin_cpu_supports("sse4.1"))
+            return BlockKernels::None;
+        return __builtin_cpu_supports("avx2") ? BlockKernels::Avx2 : BlockKernels::Sse41;
     }();
-    return available;
+    return widest;
 }
 
 // Lane k of a block stands for the character that ends at the byte before the block's
@@ -219,7 +222,10 @@ UTF8_BLOCKS const uchar *decodeUtf8Blocks(const uchar *&in, const uchar *end, ch
     return stopped ? block + 16 : end;
 }
 
-UTF8_BLOCKS const char16_t *encodeUtf8Blocks(const char16_t *&in, const char16_t *end, char *&out, const char *outEnd)
+// Eight units at a time, with SSSE3 and SSE4.1.
+namespace {
+
+UTF8_BLOCKS const char16_t *encodeUtf8Blocks128(const char16_t *&in, const char16_t *end, char *&out, const char *outEnd)
 {
     const char16_t *source = in;
     char *target = out;
@@ -246,11 +252,123 @@ UTF8_BLOCKS const char16_t *encodeUtf8Blocks(const char16_t *&in, const char16_t
     return stop;
 }
 
+// Sixteen units at a time, with AVX2: the same steps as eight at a time, in each 128-bit
+// half of the registers (AVX2's byte shuffles stay within their half), each half's bytes
+// stored after the other's.
+
+// The table rows of lowKey and highKey, one for each half of parts.
+UTF8_BLOCKS_AVX2 inline __m256i gatherBy(const Gather &gather, unsigned lowKey, unsigned highKey, __m256i parts)
+{
+    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i *>(gather.shuffle[lowKey]));
+    const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i *>(gather.shuffle[highKey]));
+    return _mm256_shuffle_epi8(parts, _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1));
+}
+
+UTF8_BLOCKS_AVX2 inline char *storeLowHalf(__m256i bytes, unsigned count, char *out)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_castsi256_si128(bytes));
+    return out + count;
+}
+
+UTF8_BLOCKS_AVX2 inline char *storeHighHalf(__m256i bytes, unsigned count, char *out)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm256_extracti128_si256(bytes, 1));
+    return out + count;
+}
+
+// Writes the UTF-8 of sixteen units below U+0800; the end of what it wrote.
+UTF8_BLOCKS_AVX2 inline char *storeUtf8OfPairs(__m256i units, char *out)
+{
+    const __m256i low = _mm256_or_si256(_mm256_and_si256(units, _mm256_set1_epi16(0x3F)), _mm256_set1_epi16(0x80));
+    const __m256i twoBytes =
+        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(units, 6), _mm256_set1_epi16(0xC0)), _mm256_slli_epi16(low, 8));
+    const __m256i two = _mm256_cmpgt_epi16(units, _mm256_set1_epi16(0x7F));
+    const unsigned lengths = unsigned(_mm256_movemask_epi8(_mm256_packs_epi16(two, two)));
+    const unsigned lowKey = lengths & 0xFF;
+    const unsigned highKey = (lengths >> 16) & 0xFF;
+    const __m256i gathered = gatherBy(pairGather, lowKey, highKey, _mm256_blendv_epi8(units, twoBytes, two));
+    out = storeLowHalf(gathered, pairGather.bytes[lowKey], out);
+    return storeHighHalf(gathered, pairGather.bytes[highKey], out);
+}
+
+// 0xFFFF in each 16-bit lane that is at least bound.
+UTF8_BLOCKS_AVX2 inline __m256i unitsAtLeast(__m256i units, uint16_t bound)
+{
+    return _mm256_cmpeq_epi16(_mm256_max_epu16(units, _mm256_set1_epi16(short(bound))), units);
+}
+
+// Writes the UTF-8 of sixteen units (no surrogates), four at a time; the end of what it wrote.
+UTF8_BLOCKS_AVX2 inline char *storeUtf8Of(__m256i units, char *out)
+{
+    const __m256i twoOrMore = unitsAtLeast(units, 0x80);
+    const __m256i three = unitsAtLeast(units, 0x800);
+    const __m256i low = _mm256_or_si256(_mm256_and_si256(units, _mm256_set1_epi16(0x3F)), _mm256_set1_epi16(0x80));
+    const __m256i middle =
+        _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(units, 6), _mm256_set1_epi16(0x3F)), _mm256_set1_epi16(0x80));
+    const __m256i twoBytes =
+        _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(units, 6), _mm256_set1_epi16(0xC0)), _mm256_slli_epi16(low, 8));
+    const __m256i threeFirstBytes = _mm256_or_si256(_mm256_or_si256(_mm256_srli_epi16(units, 12), _mm256_set1_epi16(0xE0)),
+                                                    _mm256_slli_epi16(middle, 8));
+    const __m256i firstBytes =
+        _mm256_blendv_epi8(_mm256_blendv_epi8(units, twoBytes, twoOrMore), threeFirstBytes, three);
+    const __m256i thirdBytes = _mm256_packus_epi16(low, low);
+    // Byte k of the lengths is the tripleGather key of units 4k to 4k + 3: in each half,
+    // the bytes that say "two or more" and "three" of its first four units, then of the others.
+    const unsigned lengths =
+        unsigned(_mm256_movemask_epi8(_mm256_shuffle_epi32(_mm256_packs_epi16(twoOrMore, three), 0xD8)));
+    const unsigned keys[4] = {lengths & 0xFF, (lengths >> 8) & 0xFF, (lengths >> 16) & 0xFF, lengths >> 24};
+    const __m256i firstFours = gatherBy(tripleGather, keys[0], keys[2], _mm256_unpacklo_epi64(firstBytes, thirdBytes));
+    const __m256i secondFours = gatherBy(tripleGather, keys[1], keys[3],
+                                         _mm256_unpackhi_epi64(firstBytes, _mm256_srli_si256(thirdBytes, 4)));
+    out = storeLowHalf(firstFours, tripleGather.bytes[keys[0]], out);
+    out = storeLowHalf(secondFours, tripleGather.bytes[keys[1]], out);
+    out = storeHighHalf(firstFours, tripleGather.bytes[keys[2]], out);
+    return storeHighHalf(secondFours, tripleGather.bytes[keys[3]], out);
+}
+
+// Sixteen units at a time while 64 bytes of room are left, then eight at a time: the
+// rest, and the eight that hold a surrogate when sixteen do.
+UTF8_BLOCKS_AVX2 const char16_t *encodeUtf8Blocks256(const char16_t *&in, const char16_t *end, char *&out,
+                                                     const char *outEnd)
+{
+    const char16_t *source = in;
+    char *target = out;
+    while (end - source >= 16 && outEnd - target >= 64) {
+        const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(source));
+        const __m256i surrogates = _mm256_cmpeq_epi16(_mm256_and_si256(units, _mm256_set1_epi16(short(0xF800))),
+                                                      _mm256_set1_epi16(short(0xD800)));
+        if (_mm256_testz_si256(units, _mm256_set1_epi16(short(0xFF80)))) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(target),
+                             _mm_packus_epi16(_mm256_castsi256_si128(units), _mm256_extracti128_si256(units, 1)));
+            target += 16;
+        } else if (_mm256_testz_si256(units, _mm256_set1_epi16(short(0xF800)))) {
+            target = storeUtf8OfPairs(units, target);
+        } else if (!_mm256_testz_si256(surrogates, surrogates)) {
+            break;
+        } else {
+            target = storeUtf8Of(units, target);
+        }
+        source += 16;
+    }
+    in = source;
+    out = target;
+    return encodeUtf8Blocks128(in, end, out, outEnd);
+}
+
+} // namespace
+
+const char16_t *encodeUtf8Blocks(const char16_t *&in, const char16_t *end, char *&out, const char *outEnd,
+                                 BlockKernels kernels)
+{
+    return kernels == BlockKernels::Avx2 ? encodeUtf8Blocks256(in, end, out, outEnd)
+                                         : encodeUtf8Blocks128(in, end, out, outEnd);
+}
+
 #else
 
-bool utf8BlocksAvailable()
+BlockKernels widestBlockKernels()
 {
-    return false;
+    return BlockKernels::None;
 }
 
 const uchar *decodeUtf8Blocks(const uchar *&, const uchar *end, char16_t *&)
@@ -258,7 +376,7 @@ const uchar *decodeUtf8Blocks(const uchar *&, const uchar *end, char16_t *&)
     return end;
 }
 
-const char16_t *encodeUtf8Blocks(const char16_t *&, const char16_t *end, char *&, const char *)
+const char16_t *encodeUtf8Blocks(const char16_t *&, const char16_t *end, char *&, const char *, BlockKernels)
 {
     return end;
 }

@@ -73,7 +73,8 @@ QList<QByteArray> bytesEntriesOf(const QByteArray &directory)
 
 
 // Runs the action in a child process after setUp (dropping to another user, a file size
-// limit), so that this process keeps neither; the number the action raised, or -1.
+// limit), so that this process keeps neither; the number the action raised, -1 when the
+// child gave no answer, -2 when the setting up failed, -3 for an exception of another kind.
 int32_t numberRaisedInChild(const std::function<bool()> &setUp, const std::function<void()> &action)
 {
     int result[2];
@@ -83,7 +84,11 @@ int32_t numberRaisedInChild(const std::function<bool()> &setUp, const std::funct
     if (child == 0) {
         ::close(result[0]);
         files::reportFileSizeLimitAsError();
-        const int32_t number = setUp() ? numberRaisedBy(action) : -2;
+        int32_t number = -3; // anything else the action raised
+        try {
+            number = setUp() ? numberRaisedBy(action) : -2;
+        } catch (...) {
+        }
         (void)!::write(result[1], &number, sizeof number);
         _exit(0);
     }
@@ -186,6 +191,82 @@ private slots:
             return ::setrlimit(RLIMIT_FSIZE, &bytes) == 0;
         };
         QCOMPARE(numberRaisedInChild(limit, [&] { files::replaceFile(path, text); }), int32_t(err::FileTooLarge));
+    }
+
+    // A write of many pieces, each made while the one before is written: the file holds
+    // every piece in order, though each piece's memory is reused two pieces later as a
+    // text encoder's is. A failure of the disk in the first piece or a later one, or of
+    // the source while a piece is being written, is reported and keeps the old file whole.
+    // Where no thread can be started, the pieces are written one after the other.
+    void writesManyPieces_data()
+    {
+        QTest::addColumn<int>("fileSizeLimit"); // in bytes; 0 for none
+        QTest::addColumn<bool>("noThreads");    // the writer's user may start no more
+        QTest::addColumn<int>("failingPiece");  // the piece whose making fails; -1 for none
+        QTest::addColumn<int>("number");
+        QTest::newRow("every piece in order") << 0 << false << -1 << 0;
+        QTest::newRow("the disk fails in the first piece") << 1000 << false << -1 << int(err::FileTooLarge);
+        QTest::newRow("the disk fails in a later piece") << 300 * 1024 << false << -1 << int(err::FileTooLarge);
+        QTest::newRow("the source fails at the second piece") << 0 << false << 1 << int(err::DeviceIo);
+        QTest::newRow("the source fails while a piece is written") << 0 << false << 9 << int(err::DeviceIo);
+        QTest::newRow("no thread can be started: one after the other") << 0 << true << -1 << 0;
+    }
+    void writesManyPieces()
+    {
+        QFETCH(int, fileSizeLimit);
+        QFETCH(bool, noThreads);
+        QFETCH(int, failingPiece);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pieces.txt"));
+        QVERIFY(writeFixture(path, "old"));
+
+        constexpr int pieces = 24;
+        const int sizes[] = {4096, 1, 65536 + 13, 100000, 3};
+        // Over the memory of the piece before the last, where it is large enough.
+        const auto fill = [&](QByteArray &bytes, int piece) {
+            bytes.resize(sizes[piece % std::size(sizes)]);
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                bytes[i] = char('a' + (piece * 7 + i) % 26);
+        };
+        QByteArray expected;
+        for (int piece = 0; piece < pieces; ++piece) {
+            QByteArray bytes;
+            fill(bytes, piece);
+            expected += bytes;
+        }
+        const auto write = [&] {
+            QByteArray memory[2];
+            int made = 0;
+            files::replaceFile(path, [&]() -> QByteArrayView {
+                if (made == failingPiece)
+                    throw NumberedError(err::DeviceIo);
+                if (made == pieces)
+                    return {};
+                QByteArray &piece = memory[made % 2];
+                fill(piece, made++);
+                return piece;
+            });
+        };
+        const auto limit = [&] {
+            const rlimit bytes{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            return ::setrlimit(RLIMIT_FSIZE, &bytes) == 0;
+        };
+        // One process (or thread) for the user, whose own are more already; root passes
+        // over that limit, so the child writes as another user.
+        const auto oneProcess = [] {
+            const rlimit one{1, 1};
+            return (::geteuid() != 0 || becomeWriter()) && ::setrlimit(RLIMIT_NPROC, &one) == 0;
+        };
+        if (noThreads) // a new file, in a directory the other user may write
+            QVERIFY(::chmod(native(dir.path()).constData(), 0777) == 0 && ::unlink(native(path).constData()) == 0);
+
+        const int32_t raised = fileSizeLimit > 0 ? numberRaisedInChild(limit, write)
+                               : noThreads       ? numberRaisedInChild(oneProcess, write)
+                                                 : numberRaisedBy(write);
+        QCOMPARE(raised, number);
+        QVERIFY(contentsOf(path) == (number == 0 ? expected : QByteArray("old")));
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("pieces.txt")});
     }
 
     // A replace removes what a replace of the same file left behind, once no process

@@ -5,11 +5,15 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 
 // The block kernels against the character-at-a-time path: for any bytes or text, the two
 // give the same result, also decoding in place and with the read shorter than its buffer.
+// Encoding is checked with each set of kernels this processor runs: the AVX2 ones, and
+// the SSE4.1 ones that a processor without AVX2 runs.
 namespace files = toolkit::files;
 using files::Utf8Path;
+using files::detail::BlockKernels;
 
 namespace {
 
@@ -67,13 +71,27 @@ Encoded encoded(QStringView text, Utf8Path path)
     return {bytes, encoder.substituted()};
 }
 
-// Both paths give the same bytes, and the same note of a character that became "?".
-void verifyEncodedAlike(QStringView text)
+// The blocks of the path and the careful path give the same bytes, and the same note of a
+// character that became "?".
+void verifyEncodedAlike(QStringView text, Utf8Path path)
 {
-    const Encoded blocks = encoded(text, Utf8Path::Blocks);
+    const Encoded blocks = encoded(text, path);
     const Encoded oneByOne = encoded(text, Utf8Path::OneByOne);
     QVERIFY(blocks.bytes == oneByOne.bytes);
     QCOMPARE(blocks.substituted, oneByOne.substituted);
+}
+
+// A row for each set of encoding kernels, named by it.
+void addEncodingRows(const char *name, const std::function<void(QTestData &)> &columns)
+{
+    columns(QTest::addRow("AVX2: %s", name) << Utf8Path::Blocks);
+    columns(QTest::addRow("SSE4.1: %s", name) << Utf8Path::BlocksWithoutAvx2);
+}
+
+// Skips a row of the AVX2 kernels on a processor without them.
+bool encodingKernelsRun(Utf8Path path)
+{
+    return path != Utf8Path::Blocks || files::detail::widestBlockKernels() == BlockKernels::Avx2;
 }
 
 // The units of every class the encoder tells apart: ASCII, two- and three-byte units,
@@ -102,7 +120,7 @@ class Utf8BlocksTest : public QObject {
 private slots:
     void initTestCase()
     {
-        if (!files::detail::utf8BlocksAvailable())
+        if (files::detail::widestBlockKernels() == BlockKernels::None)
             QSKIP("this processor has no SSSE3 and SSE4.1: both paths are the same");
     }
 
@@ -191,47 +209,61 @@ private slots:
     // Random texts of every unit class, also longer than an encoder's piece of 2^20 bytes.
     void encodesAsOneByOne_data()
     {
+        QTest::addColumn<Utf8Path>("path");
         QTest::addColumn<int>("units");
         QTest::addColumn<int>("rounds");
-        QTest::newRow("short") << 40 << 500;
-        QTest::newRow("a few blocks") << 600 << 200;
-        QTest::newRow("across pieces") << (1 << 20) << 2;
+        addEncodingRows("short", [](QTestData &row) { row << 40 << 500; });
+        addEncodingRows("a few blocks", [](QTestData &row) { row << 600 << 200; });
+        addEncodingRows("across pieces", [](QTestData &row) { row << (1 << 20) << 2; });
     }
     void encodesAsOneByOne()
     {
+        QFETCH(Utf8Path, path);
         QFETCH(int, units);
         QFETCH(int, rounds);
+        if (!encodingKernelsRun(path))
+            QSKIP("this processor has no AVX2");
         QRandomGenerator random{quint32(units)};
         for (int round = 0; round < rounds; ++round) {
-            verifyEncodedAlike(randomText(random, units));
+            verifyEncodedAlike(randomText(random, units), path);
             if (QTest::currentTestFailed())
                 return;
         }
     }
 
-    // Every unit at every position of two blocks of eight, amid two- and three-byte units.
+    // Every unit at every position of three blocks of sixteen, amid units that take each
+    // way through the kernels: ASCII, two-byte units, and a mix with three-byte ones.
     void encodesEachUnitAnywhere_data()
     {
+        QTest::addColumn<Utf8Path>("path");
         QTest::addColumn<QString>("units");
-        QTest::newRow("ASCII") << QStringLiteral("z");
-        QTest::newRow("two bytes") << QStringLiteral("\u07FF");
-        QTest::newRow("three bytes") << QStringLiteral("\u0800");
-        QTest::newRow("last unit") << QStringLiteral("\uFFFF");
-        QTest::newRow("pair") << QStringLiteral("\U0001F600");
-        QTest::newRow("pair whose low half is in the escapes' range") << QStringView(u"\xD800\xDC80").toString();
-        QTest::newRow("escape") << QString(QChar(0xDCE9));
-        QTest::newRow("lone high surrogate") << QString(QChar(0xDBFF));
-        QTest::newRow("lone low surrogate below the escapes") << QString(QChar(0xDC7F));
-        QTest::newRow("lone low surrogate above the escapes") << QString(QChar(0xDD00));
+        const std::pair<const char *, QString> units[] = {
+            {"ASCII", QStringLiteral("z")},
+            {"two bytes", QStringLiteral("\u07FF")},
+            {"three bytes", QStringLiteral("\u0800")},
+            {"last unit", QStringLiteral("\uFFFF")},
+            {"pair", QStringLiteral("\U0001F600")},
+            {"pair whose low half is in the escapes' range", QStringView(u"\xD800\xDC80").toString()},
+            {"escape", QString(QChar(0xDCE9))},
+            {"lone high surrogate", QString(QChar(0xDBFF))},
+            {"lone low surrogate below the escapes", QString(QChar(0xDC7F))},
+            {"lone low surrogate above the escapes", QString(QChar(0xDD00))},
+        };
+        for (const auto &[name, unit] : units)
+            addEncodingRows(name, [&unit](QTestData &row) { row << unit; });
     }
     void encodesEachUnitAnywhere()
     {
+        QFETCH(Utf8Path, path);
         QFETCH(QString, units);
-        for (const QString &filler : {QStringLiteral("abcd"), QStringLiteral("a\u00E9\u20AC\u6771")}) {
-            for (int position = 0; position < 24; ++position) {
-                QString text = filler.repeated(12);
+        if (!encodingKernelsRun(path))
+            QSKIP("this processor has no AVX2");
+        for (const QString &filler :
+             {QStringLiteral("abcd"), QStringLiteral("\u00E9z\u07FF\u0080"), QStringLiteral("a\u00E9\u20AC\u6771")}) {
+            for (int position = 0; position < 48; ++position) {
+                QString text = filler.repeated(24);
                 text.insert(position, units);
-                verifyEncodedAlike(text);
+                verifyEncodedAlike(text, path);
                 if (QTest::currentTestFailed())
                     return;
             }
