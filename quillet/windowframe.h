@@ -1,8 +1,9 @@
 #pragma once
 
-// The window manager's frame around a top-level window: title bar and borders, as the X server
-// has them. What Qt knows of a frame comes only once the window is mapped, and a dialog is
-// centred before that.
+// What the program needs of the window manager, or does in its place where none runs: the
+// frame around a top-level window (title bar and borders, as the X server has them; what Qt
+// knows of a frame comes only once the window is mapped, and a dialog is centred before
+// that), and the keyboard focus.
 
 #include <QMargins>
 
