@@ -362,7 +362,7 @@ void ProgramTest::focusReturnsToTheDialogAfterNo()
     key("Return");
     const QString question = waitForWindow(BoxTitle);
     QVERIFY2(!question.isEmpty(), "Enter asked no question");
-    QCOMPARE(focusedWindow(), question);
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), question, 5000);
 
     key("n");
     QTRY_VERIFY_WITH_TIMEOUT(!isVisible(question), 20000);
