@@ -414,7 +414,9 @@ void ProgramTest::homeHoldsNothingNew()
             xdotool({QStringLiteral("type"), QString::fromLatin1(command.typed)});
         key(command.answer);
         if (qstrcmp(command.button, "cmdHookOpen") == 0) {
-            QVERIFY2(!waitForWindow(BoxTitle).isEmpty(), "the hooked open asked no question");
+            const QString question = waitForWindow(BoxTitle);
+            QVERIFY2(!question.isEmpty(), "the hooked open asked no question");
+            QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), question, 5000);
             key("Return");
         }
         if (!closes(dialog))
