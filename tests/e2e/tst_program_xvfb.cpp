@@ -83,7 +83,7 @@ private:
     bool isVisible(const QString &window) const;
     // The shown top-level windows.
     QStringList shownWindows() const;
-    xcb_window_t rootWindow() const { return xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root; }
+    xcb_window_t rootWindow() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root; }
     // Waits for the window to go; false if it is still shown after a generous time.
     bool closes(const QString &window) const;
     // Which window has the focus and which are shown, with their titles, for a failure's message.
@@ -106,7 +106,7 @@ private:
     void sendCloseRequest(const QString &window) const;
 
     e2e::XvfbServer m_server;
-    xcb_connection_t *m_x = nullptr;
+    xcb_connection_t *m_connection = nullptr; // to the test's server, for what the test asks of it
     QTemporaryDir m_root;
     QString m_home;
     QString m_work;
@@ -118,8 +118,8 @@ void ProgramTest::initTestCase()
 {
     std::string error;
     QVERIFY2(m_server.start(QDir::currentPath().toStdString() + "/program-xvfb.log", error), error.c_str());
-    m_x = xcb_connect(m_server.display().c_str(), nullptr);
-    QVERIFY2(!xcb_connection_has_error(m_x), "no connection to the test's X server");
+    m_connection = xcb_connect(m_server.display().c_str(), nullptr);
+    QVERIFY2(!xcb_connection_has_error(m_connection), "no connection to the test's X server");
     QVERIFY(m_root.isValid());
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "needs xdotool");
     m_layout = std::make_unique<e2e::World>();
@@ -129,8 +129,8 @@ void ProgramTest::initTestCase()
 
 void ProgramTest::cleanupTestCase()
 {
-    if (m_x)
-        xcb_disconnect(m_x);
+    if (m_connection)
+        xcb_disconnect(m_connection);
 }
 
 void ProgramTest::cleanup()
@@ -222,7 +222,7 @@ QString ProgramTest::waitForWindow(const QString &title) const
 
 QString ProgramTest::focusedWindow() const
 {
-    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr);
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
     const xcb_window_t focus = reply ? reply->focus : xcb_window_t(XCB_NONE);
     std::free(reply);
     const bool none = focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == rootWindow();
@@ -236,7 +236,7 @@ bool ProgramTest::isVisible(const QString &window) const
     if (!isNumber)
         return false;
     xcb_get_window_attributes_reply_t *reply =
-        xcb_get_window_attributes_reply(m_x, xcb_get_window_attributes(m_x, id), nullptr);
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, id), nullptr);
     const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(reply);
     return viewable;
@@ -245,7 +245,7 @@ bool ProgramTest::isVisible(const QString &window) const
 QStringList ProgramTest::shownWindows() const
 {
     QStringList shown;
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_x, xcb_query_tree(m_x, rootWindow()), nullptr);
+    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, rootWindow()), nullptr);
     if (!tree)
         return shown;
     const xcb_window_t *children = xcb_query_tree_children(tree);
@@ -328,7 +328,7 @@ bool ProgramTest::closeProgram(const QString &window)
 
 void ProgramTest::sendCloseRequest(const QString &window) const
 {
-    e2e::sendCloseRequest(m_x, window.toUInt());
+    e2e::sendCloseRequest(m_connection, window.toUInt());
 }
 
 void ProgramTest::focusReturnsToTheDialogAfterNo_data()
