@@ -120,13 +120,19 @@ QMargins expectedFrame(xcb_connection_t *connection, QWidget *window)
     return {};
 }
 
+// Qt's own connection to the X server, or nullptr on another platform.
+xcb_connection_t *qtConnection()
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 } // namespace
 
 WindowFrame windowManagerFrame(QWidget *window)
 {
     window = window->window();
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = qtConnection();
     if (!connection) {
         const QRect frame = window->frameGeometry();
         const QRect client = window->geometry();
@@ -141,8 +147,7 @@ WindowFrame windowManagerFrame(QWidget *window)
 void giveKeyboardTo(QWidget *window)
 {
     window->activateWindow();
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = qtConnection();
     if (!connection || !window->testAttribute(Qt::WA_WState_Created))
         return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
