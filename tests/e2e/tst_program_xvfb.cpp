@@ -6,6 +6,7 @@
 #include "closerequest.h"
 #include "e2eworld.h"
 #include "xvfbserver.h"
+#include "xwindow.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -235,11 +236,7 @@ bool ProgramTest::isVisible(const QString &window) const
     const xcb_window_t id = window.toUInt(&isNumber);
     if (!isNumber)
         return false;
-    xcb_get_window_attributes_reply_t *reply =
-        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, id), nullptr);
-    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(reply);
-    return viewable;
+    return e2e::isViewable(m_connection, id);
 }
 
 QStringList ProgramTest::shownWindows() const
@@ -250,7 +247,7 @@ QStringList ProgramTest::shownWindows() const
         return shown;
     const xcb_window_t *children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        if (isVisible(QString::number(children[i])))
+        if (e2e::isViewable(m_connection, children[i]))
             shown.append(QString::number(children[i]));
     }
     std::free(tree);

@@ -8,6 +8,7 @@
 #include "windowmanager.h"
 #include "xkbbells.h"
 #include "xvfbserver.h"
+#include "xwindow.h"
 
 #include "app/tester.h"
 #include "quillet/fontdialog.h"
@@ -121,12 +122,8 @@ QRect serverFrame(QWidget *widget)
     // The window manager makes its frame first, fits it round the window and places it, and
     // maps it last: the window is then viewable.
     const auto framed = [connection, window] {
-        xcb_get_window_attributes_reply_t *attributes =
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
         const xcb_window_t frame = outermost(connection, window);
-        return viewable && frame != window && onRoot(connection, frame).contains(onRoot(connection, window));
+        return e2e::isViewable(connection, window) && frame != window && onRoot(connection, frame).contains(onRoot(connection, window));
     };
     if (!underWindowManager())
         return onRoot(connection, window);
