@@ -5,11 +5,10 @@
 # rest offscreen. Needs no display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/configure.sh"
 build=${VELMORA_BENCH_BUILD_DIR:-$root/build-release}
 bash "$root/scripts/bootstrap.sh"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" --preset release -B "$build" >/dev/null
-fi
+configure_once "$build" --preset release
 cmake --build "$build" --parallel "$(nproc)"
 
 if [ $# -gt 0 ]; then

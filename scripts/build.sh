@@ -3,10 +3,9 @@
 # or only the targets named (bash scripts/build.sh velmora-quillet-tester).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/configure.sh"
 build=${VELMORA_BUILD_DIR:-$root/build}
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELMORA_CMAKE_ARGS:-} >/dev/null
-fi
+configure_once "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${VELMORA_CMAKE_ARGS:-}
 targets=()
 for target in "$@"; do
   targets+=(--target "$target")

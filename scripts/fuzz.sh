@@ -3,10 +3,9 @@
 # $VELMORA_FUZZ_BUILD_DIR) and runs each for a bounded time. Needs no display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/configure.sh"
 build=${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}
 bash "$root/scripts/bootstrap.sh"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" --preset fuzz -B "$build" >/dev/null
-fi
+configure_once "$build" --preset fuzz
 cmake --build "$build" --parallel "$(nproc)" --target velmora_fuzz
 exec ctest --test-dir "$build/fuzz" --output-on-failure -L fuzz "$@"

@@ -5,11 +5,10 @@
 # its own in that build runs the same way.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/configure.sh"
 build=${VELMORA_ASAN_BUILD_DIR:-$root/build-asan}
 bash "$root/scripts/bootstrap.sh"
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" --preset sanitizers -B "$build" >/dev/null
-fi
+configure_once "$build" --preset sanitizers
 cmake --build "$build" --parallel "$(nproc)"
 cd "$build"
 # A failed test gets one more run, as in test.sh.
