@@ -41,10 +41,6 @@ qsizetype findLineEnd(const char16_t *text, qsizetype from, qsizetype to)
     return at;
 }
 
-// Spare room left after the text when its buffer grows, so that typing does not grow it
-// again at every key.
-qsizetype spareRoomFor(qsizetype size) { return size / 8 + 4096; }
-
 } // namespace
 
 void TextBuffer::setText(const QString &text)
@@ -154,24 +150,44 @@ void TextBuffer::replace(qsizetype from, qsizetype to, QStringView with)
     m_pieces.insert(erased, fresh.begin(), fresh.end());
 }
 
+// An edit moves the characters on its shorter side into the room on that side, or those on
+// the other side where only that side has room; a text of many megabytes is then never moved
+// into new memory, which costs more than all else an edit does (every page of it is touched
+// for the first time), and a key typed at either end of it moves almost nothing.
 void TextBuffer::replaceCharacters(qsizetype from, qsizetype to, QStringView with)
+{
+    const qsizetype growth = with.size() - (to - from);
+    const bool headFits = growth <= m_text.data_ptr().freeSpaceAtBegin();
+    const bool tailFits = growth <= m_text.data_ptr().freeSpaceAtEnd();
+    if (!m_text.isDetached() || (!headFits && !tailFits))
+        replaceInNewMemory(from, to, with);
+    else if (headFits && (from < m_text.size() - to || !tailFits))
+        replaceMovingHead(from, to, with);
+    else
+        replaceMovingTail(from, to, with);
+}
+
+void TextBuffer::replaceMovingHead(qsizetype from, qsizetype to, QStringView with)
+{
+    const qsizetype growth = with.size() - (to - from);
+    // Inserting at the start takes the room before the text: the string's start moves back
+    // and the characters there are written over below.
+    if (growth > 0)
+        m_text.insert(0, with.first(growth));
+    QChar *text = m_text.data();
+    QChar *head = text + std::max<qsizetype>(-growth, 0);
+    std::memmove(head, text + std::max<qsizetype>(growth, 0), size_t(from) * sizeof(QChar));
+    if (!with.isEmpty())
+        std::memcpy(head + from, with.data(), size_t(with.size()) * sizeof(QChar));
+    // Dropping units at the start moves the string's start forward: that is room again.
+    if (growth < 0)
+        m_text.remove(0, -growth);
+}
+
+void TextBuffer::replaceMovingTail(qsizetype from, qsizetype to, QStringView with)
 {
     const qsizetype size = m_text.size();
     const qsizetype newSize = size - (to - from) + with.size();
-    if (!m_text.isDetached() || m_text.capacity() < newSize) {
-        // A new buffer, in huge pages where it is large: moving a text of many megabytes
-        // into fresh 4 KiB pages costs more than all else that an edit does. (Reallocating
-        // it instead is slower still for a text read into huge pages, whose pages the kernel
-        // then splits to move them.)
-        QString moved;
-        moved.reserve(newSize + spareRoomFor(newSize));
-        files::adviseFilledOnce(moved.data(), size_t(newSize) * sizeof(QChar));
-        moved.append(QStringView(m_text).first(from)).append(with).append(QStringView(m_text).sliced(to));
-        m_text = std::move(moved);
-        return;
-    }
-    // In place: QString itself would move the whole text to a new buffer for an insertion at
-    // its start.
     if (newSize > size)
         m_text.resize(newSize);
     QChar *text = m_text.data();
@@ -180,6 +196,22 @@ void TextBuffer::replaceCharacters(qsizetype from, qsizetype to, QStringView wit
         std::memcpy(text + from, with.data(), size_t(with.size()) * sizeof(QChar));
     if (newSize < size)
         m_text.truncate(newSize);
+}
+
+// In huge pages where it is large: moving a text of many megabytes into fresh 4 KiB pages
+// costs more than all else that an edit does. (Reallocating it instead is slower still for a
+// text read into huge pages, whose pages the kernel then splits to move them.)
+void TextBuffer::replaceInNewMemory(qsizetype from, qsizetype to, QStringView with)
+{
+    const qsizetype newSize = m_text.size() - (to - from) + with.size();
+    QString moved = files::uninitialisedTextWithRoom(newSize, roomFor(newSize));
+    files::adviseFilledOnce(moved.data(), size_t(newSize) * sizeof(QChar));
+    QChar *text = moved.data();
+    std::memcpy(text, m_text.constData(), size_t(from) * sizeof(QChar));
+    if (!with.isEmpty())
+        std::memcpy(text + from, with.data(), size_t(with.size()) * sizeof(QChar));
+    std::memcpy(text + from + with.size(), m_text.constData() + to, size_t(m_text.size() - to) * sizeof(QChar));
+    m_text = std::move(moved);
 }
 
 } // namespace toolkit

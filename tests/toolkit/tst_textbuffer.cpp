@@ -1,3 +1,4 @@
+#include "toolkit/fileservices.h"
 #include "toolkit/textbuffer.h"
 #include "toolkit/textrows.h"
 
@@ -5,6 +6,7 @@
 #include <QtTest>
 
 using toolkit::TextBuffer;
+namespace files = toolkit::files;
 
 namespace {
 
@@ -149,6 +151,72 @@ private slots:
             QCOMPARE(buffer.text(), text);
             QCOMPARE(indexOf(buffer), freshIndexOf(text));
         }
+    }
+
+    // A text read with no room left (ASCII: a unit per byte), one read with room for edits,
+    // and one whose memory a copy kept elsewhere shares: each edit, at either end, in the
+    // middle, and past the room, gives the old text with the edit applied, and a copy of the
+    // text given is never changed.
+    void editsOfAReadText_data()
+    {
+        QTest::addColumn<qsizetype>("room");
+        QTest::addColumn<bool>("copyKept");
+        QTest::newRow("exactly full") << qsizetype(0) << false;
+        QTest::newRow("read with room") << qsizetype(-1) << false;
+        QTest::newRow("read with room, a copy kept") << qsizetype(-1) << true;
+    }
+    void editsOfAReadText()
+    {
+        QFETCH(qsizetype, room);
+        QFETCH(bool, copyKept);
+        const QByteArray bytes = QByteArray("a line of text\r\n").repeated(1500) + QByteArray(2 * Long, 'x');
+        if (room < 0)
+            room = TextBuffer::roomFor(bytes.size());
+        files::DecodingBuffer read(bytes.size(), "UTF-8", files::Utf8Path::Blocks, room);
+        std::memcpy(read.bytes(), bytes.constData(), size_t(bytes.size()));
+        QString text = read.decode(bytes.size());
+        QCOMPARE(text.size(), bytes.size());
+        if (room == 0)
+            QCOMPARE(text.capacity(), text.size());
+        const QString kept = copyKept ? text : QString();
+        TextBuffer buffer;
+        buffer.setText(text);
+        if (!copyKept)
+            text = QString();
+        QString expected = QString::fromLatin1(bytes);
+
+        const QString past(TextBuffer::roomFor(bytes.size()) + 10, u'p');
+        struct Edit {
+            const char *what;
+            qsizetype from, to;
+            QString with;
+        };
+        const Edit edits[] = {
+            {"a key at the start", 0, 0, QStringLiteral("k")},
+            {"a key at the end", -1, -1, QStringLiteral("e")},
+            {"a key in the middle", 7000, 7000, QStringLiteral("m")},
+            {"a line end in the blank-free line", -100, -100, QStringLiteral("\r\n")},
+            {"the first line removed", 0, 17, QString()},
+            {"a selection replaced", 30, 500, QStringLiteral("short")},
+            {"a paste past the room at the start", 0, 0, past},
+            {"a paste past the room at the end", -1, -1, past},
+            {"all replaced", 0, -1, QStringLiteral("new")},
+        };
+        for (const Edit &edit : edits) {
+            // Counted from the end where negative; an insertion is made eleven times, as keys typed one after another.
+            const auto at = [&](qsizetype position) { return position < 0 ? expected.size() + 1 + position : position; };
+            const qsizetype start = at(edit.from), end = at(edit.to);
+            for (int key = 0; key < (start == end ? 11 : 1); ++key) {
+                const qsizetype from = start + key * edit.with.size();
+                const qsizetype to = start == end ? from : end;
+                buffer.replace(from, to, edit.with);
+                expected.replace(from, to - from, edit.with);
+                QVERIFY2(buffer.text() == expected, edit.what);
+            }
+            QVERIFY2(indexOf(buffer) == freshIndexOf(expected), edit.what);
+        }
+        if (copyKept)
+            QCOMPARE(kept, QString::fromLatin1(bytes));
     }
 
     void positions_data()
