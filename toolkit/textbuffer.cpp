@@ -41,6 +41,34 @@ qsizetype findLineEnd(const char16_t *text, qsizetype from, qsizetype to)
     return at;
 }
 
+// Where a long line is cut after its last blank in [from, to), or -1 if none is: eight
+// characters at a time, as a line without blanks is scanned again at each key typed into it.
+// Only the eight that hold a blank or a character outside ASCII are looked at one by one.
+qsizetype cutAfterLastBlank(const char16_t *text, qsizetype from, qsizetype to)
+{
+    qsizetype end = to;
+#ifdef __SSE2__
+    // Units compared as unsigned: flipped into signed order.
+    const __m128i flip = _mm_set1_epi16(-0x8000);
+    const __m128i belowControls = _mm_set1_epi16(0x09 - 0x8000), pastControls = _mm_set1_epi16(0x0e - 0x8000);
+    const __m128i lastAscii = _mm_set1_epi16(0x7f - 0x8000), blank = _mm_set1_epi16(u' ');
+    for (; end - 8 >= from; end -= 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + end - 8));
+        const __m128i flipped = _mm_xor_si128(chunk, flip);
+        const __m128i control = _mm_andnot_si128(_mm_cmplt_epi16(flipped, belowControls), _mm_cmplt_epi16(flipped, pastControls));
+        const __m128i candidates =
+            _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi16(chunk, blank)), _mm_cmpgt_epi16(flipped, lastAscii));
+        if (_mm_movemask_epi8(candidates))
+            break;
+    }
+#endif
+    for (qsizetype at = end; at > from; --at) {
+        if (QChar(text[at - 1]).isSpace())
+            return at;
+    }
+    return -1;
+}
+
 } // namespace
 
 void TextBuffer::setText(const QString &text)
@@ -76,14 +104,14 @@ qsizetype TextBuffer::validPosition(qsizetype position) const
     return std::min(position, pieceEnd(pieceAt(position)));
 }
 
-qsizetype TextBuffer::nextPieceStart(qsizetype start, bool &startsLine) const
+qsizetype TextBuffer::nextPieceStart(qsizetype start, bool &startsLine, bool noLineEndNear) const
 {
     const auto *text = reinterpret_cast<const char16_t *>(m_text.constData());
     const qsizetype size = m_text.size();
     // A line of exactly MaxPieceLength characters is still one piece: its line end may
     // come right after the window.
     const qsizetype window = std::min(size, start + MaxPieceLength + 1);
-    const qsizetype at = findLineEnd(text, start, window);
+    const qsizetype at = noLineEndNear ? window : findLineEnd(text, start, window);
     if (at < window) {
         startsLine = true;
         return at + (text[at] == u'\r' && at + 1 < size && text[at + 1] == u'\n' ? 2 : 1);
@@ -97,10 +125,9 @@ qsizetype TextBuffer::nextPieceStart(qsizetype start, bool &startsLine) const
 qsizetype TextBuffer::cutInLongLine(qsizetype start) const
 {
     const qsizetype longest = start + MaxPieceLength;
-    for (qsizetype cut = longest; cut > longest - BlankSearchLength; --cut) {
-        if (QChar(m_text.at(cut - 1)).isSpace())
-            return cut;
-    }
+    const auto *text = reinterpret_cast<const char16_t *>(m_text.constData());
+    if (const qsizetype afterBlank = cutAfterLastBlank(text, longest - BlankSearchLength, longest); afterBlank >= 0)
+        return afterBlank;
     qsizetype cut = longest;
     for (qsizetype step = 0; step < MarkSearchLength && cut > start + 1; ++step, --cut) {
         const QChar next = m_text.at(cut);
@@ -132,8 +159,14 @@ void TextBuffer::replace(qsizetype from, qsizetype to, QStringView with)
     size_t old = size_t(first) + 1;
     bool met = false;
     bool startsLine = true;
+    // Past the edit the characters are the old ones, so where the old index has no line start
+    // near, they need not be searched for a line end again: in a long line without blanks,
+    // whose cuts never meet the old ones after a key, that search would read the whole line.
+    const auto unchangedWithoutLineEnd = [&](qsizetype start) {
+        return start - delta >= to && noLineEndNear(old, start - delta);
+    };
     for (qsizetype start = nextPieceStart(pieceStart(first), startsLine); start >= 0;
-         start = nextPieceStart(start, startsLine)) {
+         start = nextPieceStart(start, startsLine, unchangedWithoutLineEnd(start))) {
         while (old < m_pieces.size() && ((m_pieces[old] >> 1) < to || (m_pieces[old] >> 1) + delta < start))
             ++old;
         if (old < m_pieces.size() && m_pieces[old] == entry(start - delta, startsLine)) {
@@ -154,6 +187,16 @@ void TextBuffer::replace(qsizetype from, qsizetype to, QStringView with)
 // the other side where only that side has room; a text of many megabytes is then never moved
 // into new memory, which costs more than all else an edit does (every page of it is touched
 // for the first time), and a key typed at either end of it moves almost nothing.
+bool TextBuffer::noLineEndNear(size_t fromPiece, qsizetype was) const
+{
+    // A line end at most MaxPieceLength after `was` starts a line at most two further on.
+    for (size_t piece = fromPiece; piece < m_pieces.size() && (m_pieces[piece] >> 1) <= was + MaxPieceLength + 2; ++piece) {
+        if ((m_pieces[piece] & 1) && (m_pieces[piece] >> 1) > was)
+            return false;
+    }
+    return true;
+}
+
 void TextBuffer::replaceCharacters(qsizetype from, qsizetype to, QStringView with)
 {
     const qsizetype growth = with.size() - (to - from);

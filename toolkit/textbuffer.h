@@ -42,7 +42,10 @@ public:
 private:
     static qsizetype entry(qsizetype start, bool startsLine) { return (start << 1) | (startsLine ? 1 : 0); }
     // Where the piece after the one starting at `start` starts, or -1 if this is the last.
-    qsizetype nextPieceStart(qsizetype start, bool &startsLine) const;
+    // `noLineEndNear`: known to hold no line end within a longest piece from `start`.
+    qsizetype nextPieceStart(qsizetype start, bool &startsLine, bool noLineEndNear = false) const;
+    // Whether the old index shows no line end within a longest piece (and its line end) from `was`.
+    bool noLineEndNear(size_t fromPiece, qsizetype was) const;
     qsizetype cutInLongLine(qsizetype start) const;
     void replaceCharacters(qsizetype from, qsizetype to, QStringView with);
     void replaceMovingHead(qsizetype from, qsizetype to, QStringView with);

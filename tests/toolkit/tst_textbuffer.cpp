@@ -64,6 +64,13 @@ private slots:
         QTest::newRow("a long line of words is cut after a blank")
             << words << QStringList{"0", "+" + QString::number(afterBlank)}
             << QStringList{words.first(afterBlank), words.sliced(afterBlank)};
+        for (const char16_t blank : {u'\t', u'\v', u'\f', u'\u00a0', u'\u3000'}) {
+            QString blankNearCut(Long + 10, u'x');
+            blankNearCut[Long - 20] = QChar(blank);
+            QTest::addRow("a long line is cut after a blank U+%04X", unsigned(blank))
+                << blankNearCut << QStringList{"0", "+" + QString::number(Long - 19)}
+                << QStringList{blankNearCut.first(Long - 19), blankNearCut.sliced(Long - 19)};
+        }
         QTest::newRow("a surrogate pair is never cut")
             << pairAtCut << QStringList{"0", "+" + QString::number(Long - 1)}
             << QStringList{pairAtCut.first(Long - 1), pairAtCut.sliced(Long - 1)};
@@ -109,6 +116,8 @@ private slots:
         QTest::newRow("a line end just past a piece's longest") << blankFree << int(Long + 2) << int(Long + 2) << QStringLiteral("\n");
         QTest::newRow("a line end inside the first piece") << blankFree << 100 << 100 << QStringLiteral("\r\n");
         QTest::newRow("a long line joined to the next") << blankFree << int(3 * Long) << int(3 * Long + 1) << QString();
+        QTest::newRow("a letter before a CR LF at the far end of a shifted piece")
+            << QString(2 * Long - 1, u'x') + QStringLiteral("\r\nend") << 0 << 0 << QStringLiteral("y");
         QTest::newRow("a blank inside a line of words") << words << 10 << 10 << QStringLiteral(" ");
         QTest::newRow("a blank-free run pasted into words") << words << 50 << 60 << QString(2 * Long, u'z');
     }
