@@ -458,12 +458,6 @@ private:
                 break;
             }
         }
-        if (getenv("BENCH_OPEN_DEBUG")) {
-            std::fprintf(stderr, "%zu frames, shown %zu bytes:", frames.size(), shown.size());
-            for (const auto &[at, pixels] : frames)
-                std::fprintf(stderr, " %.1f(%d)", at, int(pixels == shown));
-            std::fprintf(stderr, "\n");
-        }
         if (!run.open)
             return failed(run, "no frame showed what the box showed at the end");
 
@@ -575,20 +569,18 @@ void benchmark(Bench &bench, const bench::Shape &shape, const QString &path, int
     Figures tester, bare;
     std::vector<double> cat;
     for (int round = 0; round < rounds; ++round) {
-        for (int i = 0; i < 3; ++i) {
-            switch ((round + i) % 3) {
-            case 0: tester.add(bench.tester(path)); break;
+        bench::inTurn(round, {
+            [&] { tester.add(bench.tester(path)); },
             // A bare widget that could not show the text once is not waited for again.
-            case 1:
+            [&] {
                 if (!bare.unfinished)
                     bare.add(bench.bare(path));
-                break;
-            default:
+            },
+            [&] {
                 if (const auto one = bench.cat(path))
                     cat.push_back(*one);
-                break;
-            }
-        }
+            },
+        });
     }
     std::printf("%s\n", shape.name);
     report("tester:", tester);
