@@ -6,12 +6,83 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
 constexpr const char *RunWithoutDisplay =
     "velmora-quillet-tester: no display to open the window on; run it with QT_QPA_PLATFORM=offscreen "
-    "or under Xvfb (xvfb-run bash scripts/start.sh)\n";
+    "or under Xvfb (xvfb-run -a velmora-quillet-tester)\n";
+
+constexpr const char *Usage =
+    "Usage: velmora-quillet-tester [OPTION]... [QT OPTION]...\n"
+    "Opens the Velmora Quillet Tester: one window whose buttons call the Quillet component's\n"
+    "file, colour, font, print and page setup dialogs, plain and hooked, and show what they\n"
+    "hand back.\n"
+    "\n"
+    "  -h, --help       print this help and exit\n"
+    "  -v, --version    print the version and exit\n"
+    "\n"
+    "Qt's own options work too, with one dash or two, for example:\n"
+    "  -display NAME    the X display to open the window on\n"
+    "  -platform NAME   Qt's window system plugin: xcb, wayland, offscreen\n"
+    "  -style NAME      the widget style, e.g. Fusion\n"
+    "  -reverse         lay the window out right to left\n"
+    "\n"
+    "Without a display, run it under Xvfb: xvfb-run -a velmora-quillet-tester\n";
+
+// Qt's own command-line options (QCoreApplication, QGuiApplication, QApplication and the xcb
+// plugin, Qt 6.4): those that take the next argument as their value, and those that stand alone.
+constexpr const char *QtOptionsWithValue[] = {
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon",
+    "-qwindowtitle", "-geometry", "-title", "-icon", "-session", "-style", "-stylesheet", "-qmljsdebugger",
+    "-display", "-name", "-visual",
+};
+constexpr const char *QtFlags[] = {"-reverse", "-testability", "-widgetcount", "-nograb", "-dograb"};
+
+bool listed(const char *option, const auto &names)
+{
+    for (const char *name : names)
+        if (std::strcmp(option, name) == 0)
+            return true;
+    return false;
+}
+
+// Answers --help and --version, and refuses what neither this program nor Qt takes, before
+// anything needs a display. Returns the exit status when the program is to end here.
+std::optional<int> answerCommandLine(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char *argument = argv[i];
+        if (!std::strcmp(argument, "-h") || !std::strcmp(argument, "--help")) {
+            std::fputs(Usage, stdout);
+            return EXIT_SUCCESS;
+        }
+        if (!std::strcmp(argument, "-v") || !std::strcmp(argument, "--version")) {
+            std::fputs("velmora-quillet-tester " VELMORA_VERSION "\n", stdout);
+            return EXIT_SUCCESS;
+        }
+        // Qt reads "--style" as "-style", and "-style=Fusion" as well as "-style Fusion".
+        const char *option = std::strncmp(argument, "--", 2) == 0 && argument[2] ? argument + 1 : argument;
+        const char *equals = std::strchr(option, '=');
+        const std::string name = equals ? std::string(option, equals) : std::string(option);
+        if (listed(name.c_str(), QtOptionsWithValue) && (equals || ++i < argc))
+            continue;
+        if (!equals && listed(option, QtFlags))
+            continue;
+        if (listed(name.c_str(), QtOptionsWithValue))
+            std::fprintf(stderr, "velmora-quillet-tester: option '%s' needs a value\n", argument);
+        else if (argument[0] == '-')
+            std::fprintf(stderr, "velmora-quillet-tester: unknown option '%s'\n", argument);
+        else
+            std::fprintf(stderr, "velmora-quillet-tester: takes no file or other argument: '%s'\n", argument);
+        std::fputs("Try 'velmora-quillet-tester --help' for more information.\n", stderr);
+        return 2;
+    }
+    return std::nullopt;
+}
 
 // Qt's own options that name where the window goes: -platform, and the X display (xcb's
 // -display). Qt takes them with one dash or two.
@@ -44,6 +115,8 @@ void reportUnreachableDisplay(QtMsgType type, const QMessageLogContext &context,
 
 int main(int argc, char **argv)
 {
+    if (const std::optional<int> status = answerCommandLine(argc, argv))
+        return *status;
     if (!displayNamed(argc, argv)) {
         std::fputs(RunWithoutDisplay, stderr);
         return EXIT_FAILURE;
@@ -53,6 +126,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     qInstallMessageHandler(g_qtMessageHandler);
     QApplication::setApplicationName(toolkit::applicationTitle());
+    QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     // Lets a Wayland desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.velmora.QuilletTester"));
 
