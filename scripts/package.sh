@@ -10,8 +10,12 @@ out=${VELMORA_DEB_DIR:-$root/build-deb}
 bash "$root/scripts/bootstrap.sh"
 
 # The files git knows of that are there, and new ones not ignored: what a fresh clone with
-# these changes would hold.
+# these changes would hold. Outside git, every file but the build folders.
 source_files() {
+  if ! git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$root" && find . -path './build*' -prune -o -type f -print0)
+    return
+  fi
   git -C "$root" ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' file; do
       if [ -e "$root/$file" ]; then printf '%s\0' "$file"; fi
