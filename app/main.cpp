@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace {
 
@@ -34,18 +34,20 @@ constexpr const char *Usage =
     "Without a display, run it under Xvfb: xvfb-run -a velmora-quillet-tester\n";
 
 // Qt's own command-line options (QCoreApplication, QGuiApplication, QApplication and the xcb
-// plugin, Qt 6.4): those that take the next argument as their value, and those that stand alone.
+// plugin, Qt 6.4): those that take the next argument as their value, the three that also take
+// it after "=", and those that stand alone.
 constexpr const char *QtOptionsWithValue[] = {
     "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-qwindowicon",
     "-qwindowtitle", "-geometry", "-title", "-icon", "-session", "-style", "-stylesheet", "-qmljsdebugger",
     "-display", "-name", "-visual",
 };
+constexpr const char *QtOptionsWithEquals[] = {"-style", "-stylesheet", "-qmljsdebugger"};
 constexpr const char *QtFlags[] = {"-reverse", "-testability", "-widgetcount", "-nograb", "-dograb"};
 
-bool listed(const char *option, const auto &names)
+bool listed(std::string_view option, const auto &names)
 {
     for (const char *name : names)
-        if (std::strcmp(option, name) == 0)
+        if (option == name)
             return true;
     return false;
 }
@@ -55,29 +57,30 @@ bool listed(const char *option, const auto &names)
 std::optional<int> answerCommandLine(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
-        const char *argument = argv[i];
-        if (!std::strcmp(argument, "-h") || !std::strcmp(argument, "--help")) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
             std::fputs(Usage, stdout);
             return EXIT_SUCCESS;
         }
-        if (!std::strcmp(argument, "-v") || !std::strcmp(argument, "--version")) {
+        if (argument == "-v" || argument == "--version") {
             std::fputs("velmora-quillet-tester " VELMORA_VERSION "\n", stdout);
             return EXIT_SUCCESS;
         }
-        // Qt reads "--style" as "-style", and "-style=Fusion" as well as "-style Fusion".
-        const char *option = std::strncmp(argument, "--", 2) == 0 && argument[2] ? argument + 1 : argument;
-        const char *equals = std::strchr(option, '=');
-        const std::string name = equals ? std::string(option, equals) : std::string(option);
-        if (listed(name.c_str(), QtOptionsWithValue) && (equals || ++i < argc))
+        // Qt reads "--style" as "-style".
+        const std::string_view option =
+            argument.starts_with("--") && argument.size() > 2 ? argument.substr(1) : argument;
+        const std::string_view::size_type equals = option.find('=');
+        const bool takenByQt = equals != std::string_view::npos
+            ? listed(option.substr(0, equals), QtOptionsWithEquals)
+            : listed(option, QtFlags) || (listed(option, QtOptionsWithValue) && ++i < argc);
+        if (takenByQt)
             continue;
-        if (!equals && listed(option, QtFlags))
-            continue;
-        if (listed(name.c_str(), QtOptionsWithValue))
-            std::fprintf(stderr, "velmora-quillet-tester: option '%s' needs a value\n", argument);
-        else if (argument[0] == '-')
-            std::fprintf(stderr, "velmora-quillet-tester: unknown option '%s'\n", argument);
+        if (listed(option, QtOptionsWithValue))
+            std::fprintf(stderr, "velmora-quillet-tester: option '%s' needs a value\n", argv[i - 1]);
+        else if (argument.starts_with('-'))
+            std::fprintf(stderr, "velmora-quillet-tester: unknown option '%s'\n", argv[i]);
         else
-            std::fprintf(stderr, "velmora-quillet-tester: takes no file or other argument: '%s'\n", argument);
+            std::fprintf(stderr, "velmora-quillet-tester: takes no file or other argument: '%s'\n", argv[i]);
         std::fputs("Try 'velmora-quillet-tester --help' for more information.\n", stderr);
         return 2;
     }

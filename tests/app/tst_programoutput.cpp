@@ -99,6 +99,9 @@ private slots:
         QTest::newRow("a flag of Qt with a value")
             << QStringList{"-reverse=yes"} << QStringLiteral("offscreen") << 2 << none
             << QStringLiteral("velmora-quillet-tester: unknown option '-reverse=yes'") + tryHelp;
+        QTest::newRow("-platform=xcb, which Qt does not read")
+            << QStringList{"-platform=xcb"} << QStringLiteral("offscreen") << 2 << none
+            << QStringLiteral("velmora-quillet-tester: unknown option '-platform=xcb'") + tryHelp;
         QTest::newRow("a file") << QStringList{"notes.txt"} << QStringLiteral("offscreen") << 2 << none
                                 << QStringLiteral("velmora-quillet-tester: takes no file or other argument: 'notes.txt'") + tryHelp;
         QTest::newRow("-display without its value")
