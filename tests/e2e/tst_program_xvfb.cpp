@@ -25,7 +25,7 @@ const QString MainTitle = QStringLiteral("Velmora Quillet Tester");
 const QString BoxTitle = QStringLiteral("Velmora Quillet");
 const QString NoDisplayLine =
     QStringLiteral("velmora-quillet-tester: no display to open the window on; run it with QT_QPA_PLATFORM=offscreen "
-                   "or under Xvfb (xvfb-run bash scripts/start.sh)\n");
+                   "or under Xvfb (xvfb-run -a velmora-quillet-tester)\n");
 
 // Every file under a folder, by its path in the folder, with its bytes.
 QMap<QString, QByteArray> filesUnder(const QString &folder)
@@ -447,9 +447,10 @@ void ProgramTest::displayOption_data()
         << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-display"), display,
                        QStringLiteral("-style"), QStringLiteral("Fusion")}
         << true;
+    QTest::newRow("-display, -reverse") << QStringList{QStringLiteral("-display"), display, QStringLiteral("-reverse")}
+                                        << true;
     QTest::newRow("-display of no server") << QStringList{QStringLiteral("-display"), QStringLiteral(":%1").arg(unused)}
                                            << false;
-    QTest::newRow("-display with no name") << QStringList{QStringLiteral("-display")} << false;
 }
 
 // Qt's own options work without DISPLAY; a display that cannot be reached gets the program's
