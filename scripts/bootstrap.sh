@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils
   locales
   clang libclang-rt-14-dev
+  acl attr
 )
 
 missing=()
