@@ -454,7 +454,7 @@ private slots:
             const rlimit bytes{16 * 1024, 16 * 1024};
             return ::setrlimit(RLIMIT_FSIZE, &bytes) == 0;
         };
-        QCOMPARE(numberRaisedInChild(limit, [&] { files::replaceFile(path, text); }), int32_t(err::FileTooLarge));
+        QCOMPARE(numberRaisedInChild(limit, [&] { files::replaceFile(path, text); }), int32_t(err::FileSizeLimit));
     }
 
     // A write of many pieces, each made while the one before is written: the file holds
@@ -469,8 +469,8 @@ private slots:
         QTest::addColumn<int>("failingPiece");  // the piece whose making fails; -1 for none
         QTest::addColumn<int>("number");
         QTest::newRow("every piece in order") << 0 << false << -1 << 0;
-        QTest::newRow("the disk fails in the first piece") << 1000 << false << -1 << int(err::FileTooLarge);
-        QTest::newRow("the disk fails in a later piece") << 300 * 1024 << false << -1 << int(err::FileTooLarge);
+        QTest::newRow("the disk fails in the first piece") << 1000 << false << -1 << int(err::FileSizeLimit);
+        QTest::newRow("the disk fails in a later piece") << 300 * 1024 << false << -1 << int(err::FileSizeLimit);
         QTest::newRow("the source fails at the second piece") << 0 << false << 1 << int(err::DeviceIo);
         QTest::newRow("the source fails while a piece is written") << 0 << false << 9 << int(err::DeviceIo);
         QTest::newRow("no thread can be started: one after the other") << 0 << true << -1 << 0;

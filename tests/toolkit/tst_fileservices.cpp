@@ -279,7 +279,7 @@ private slots:
         QTest::newRow("name too long") << ENAMETOOLONG << true << int(err::BadFileName);
         QTest::newRow("disk full") << ENOSPC << true << int(err::DiskFull);
         QTest::newRow("quota") << EDQUOT << true << int(err::DiskFull);
-        QTest::newRow("file size limit") << EFBIG << true << int(err::FileTooLarge);
+        QTest::newRow("file size limit") << EFBIG << true << int(err::FileSizeLimit);
         QTest::newRow("directory") << EISDIR << true << int(err::PathFileAccess);
         QTest::newRow("hardware") << EIO << true << int(err::DeviceIo);
         QTest::newRow("anything else") << ENOTSOCK << true << int(err::DeviceIo);
