@@ -152,10 +152,14 @@ public:
         const QStringList arguments{QStringLiteral("--system"), QStringLiteral("--user-group"),
                                     QStringLiteral("--no-create-home"), QStringLiteral("--shell"),
                                     QStringLiteral("/usr/sbin/nologin"), m_name};
-        // Another useradd may hold the lock on /etc/passwd for a moment.
+        // Another useradd may hold the lock on /etc/passwd for a moment; a user of this name
+        // (exit code 9) is one that a killed run of this test left.
         for (int attempt = 0; attempt < 20 && !m_made; ++attempt) {
-            m_made = run(QStringLiteral("useradd"), arguments);
-            if (!m_made)
+            const int code = QProcess::execute(QStringLiteral("useradd"), arguments);
+            m_made = code == 0;
+            if (code == 9)
+                run(QStringLiteral("userdel"), {m_name});
+            else if (!m_made)
                 QThread::msleep(250);
         }
         const passwd *entry = m_made ? ::getpwnam(QFile::encodeName(m_name).constData()) : nullptr;
