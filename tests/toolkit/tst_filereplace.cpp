@@ -127,7 +127,8 @@ QMap<QByteArray, QByteArray> attributesOf(const QString &path)
         if (name.isEmpty())
             continue;
         QByteArray value(64 * 1024, Qt::Uninitialized);
-        const ssize_t size = ::lgetxattr(native(path).constData(), name.constData(), value.data(), size_t(value.size()));
+        const ssize_t size =
+            ::lgetxattr(native(path).constData(), name.constData(), value.data(), size_t(value.size()));
         attributes.insert(name, size >= 0 ? value.left(size) : QByteArray("(unreadable)"));
     }
     return attributes;
@@ -307,15 +308,18 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("acl");       // for setfacl -m; %1 is the made user
         QTest::addColumn<QString>("attribute"); // name=value, for setfattr
-        QTest::newRow("an ACL keeps a user out; root saves") << false << 0644 << "u:%1:---" << "";
-        QTest::newRow("an ACL keeps a user out; its owner saves") << true << 0644 << "u:%1:---" << "";
-        QTest::newRow("a user attribute; root saves") << false << 0600 << "" << "user.origin=scanner";
-        QTest::newRow("a user attribute; its owner saves") << true << 0600 << "" << "user.origin=scanner";
+        QTest::addColumn<QString>("folderAcl"); // a default ACL the folder gets after the file
+        QTest::newRow("an ACL keeps a user out; root saves") << false << 0644 << "u:%1:---" << "" << "";
+        QTest::newRow("an ACL keeps a user out; its owner saves") << true << 0644 << "u:%1:---" << "" << "";
+        QTest::newRow("a user attribute; root saves") << false << 0600 << "" << "user.origin=scanner" << "";
+        QTest::newRow("a user attribute; its owner saves") << true << 0600 << "" << "user.origin=scanner" << "";
         // cap_net_raw, permitted and effective: the kernel drops it on every write, root's too.
         QTest::newRow("a file capability; root saves")
-            << false << 0755 << "" << "security.capability=0x0100000200200000000000000000000000000000";
-        QTest::newRow("setuid; its owner saves") << true << 04755 << "" << "";
-        QTest::newRow("setgid and sticky; its owner saves") << true << 03775 << "" << "";
+            << false << 0755 << "" << "security.capability=0x0100000200200000000000000000000000000000" << "";
+        QTest::newRow("setuid; its owner saves") << true << 04755 << "" << "" << "";
+        QTest::newRow("setgid and sticky; its owner saves") << true << 03775 << "" << "" << "";
+        QTest::newRow("no ACL, in a folder whose default ACL would give one")
+            << false << 0640 << "" << "" << "u:%1:rw-";
     }
     void keepsWhatProtectsTheFile()
     {
@@ -323,6 +327,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, acl);
         QFETCH(QString, attribute);
+        QFETCH(QString, folderAcl);
         if (!haveUser())
             return;
         QTemporaryDir dir;
@@ -341,9 +346,14 @@ private slots:
                      "setfacl failed (Debian's acl package)");
         if (!attribute.isEmpty()) {
             const QStringList nameValue = attribute.split(u'=');
-            QVERIFY2(run(QStringLiteral("setfattr"), {QStringLiteral("-n"), nameValue[0], QStringLiteral("-v"), nameValue[1], path}),
+            QVERIFY2(run(QStringLiteral("setfattr"),
+                         {QStringLiteral("-n"), nameValue[0], QStringLiteral("-v"), nameValue[1], path}),
                      "setfattr failed (Debian's attr package)");
         }
+        if (!folderAcl.isEmpty())
+            QVERIFY2(run(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
+                                                     folderAcl.arg(m_user->name()), directory}),
+                     "setfacl failed (Debian's acl package)");
         const struct stat before = statusOf(path);
         const QMap<QByteArray, QByteArray> attributes = attributesOf(path);
         QCOMPARE(attributes.isEmpty(), acl.isEmpty() && attribute.isEmpty());
@@ -360,7 +370,8 @@ private slots:
         QCOMPARE(attributesOf(path), attributes);
         if (!acl.isEmpty()) {
             const MadeUser &user = *m_user;
-            const int32_t refused = numberRaisedInChild([&] { return user.become(); }, [&] { files::ReadFile file(path); });
+            const int32_t refused =
+                numberRaisedInChild([&] { return user.become(); }, [&] { files::ReadFile file(path); });
             QCOMPARE(refused, int32_t(err::PermissionDenied));
         }
         QCOMPARE(entriesOf(directory), QStringList{QStringLiteral("kept.txt")});
@@ -393,7 +404,8 @@ private slots:
         const QString link = dir.filePath(QStringLiteral("link.txt"));
         QVERIFY(writeFixture(path, QByteArray(5000, 'o')));
         const bool root = ::geteuid() == 0;
-        const bool ownedByWriter = situation == QLatin1String("security attribute") || situation == QLatin1String("setuid hard link");
+        const bool ownedByWriter =
+            situation == QLatin1String("security attribute") || situation == QLatin1String("setuid hard link");
         const bool byAnotherUser = ownedByWriter || situation == QLatin1String("another owner") ||
                                    situation == QLatin1String("another group");
         if ((byAnotherUser || situation == QLatin1String("root writes another's")) && !root)
@@ -411,7 +423,8 @@ private slots:
         if (byAnotherUser) {
             QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
             QVERIFY(::chmod(native(directory).constData(), 0777) == 0);
-            QVERIFY(::chmod(native(path).constData(), situation == QLatin1String("setuid hard link") ? 04755 : 0666) == 0);
+            const mode_t mode = situation == QLatin1String("setuid hard link") ? 04755 : 0666;
+            QVERIFY(::chmod(native(path).constData(), mode) == 0);
         }
         // Only root may set an attribute of the security namespace; its owner may read it.
         if (situation == QLatin1String("security attribute"))
