@@ -3,6 +3,7 @@
 // clicks through the X server (xdotool). Where to click comes from the same window built
 // offscreen in the test itself.
 
+#include "../support/filetesting.h"
 #include "closerequest.h"
 #include "e2eworld.h"
 #include "xvfbserver.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -61,6 +63,7 @@ private slots:
     void focusReturnsToTheDialogAfterNo();
     void homeHoldsNothingNew();
     void saveOverTheFileSizeLimitEndsNothing();
+    void saveThroughARefusedLinkChangesNothing();
     void displayOption_data();
     void displayOption();
     void destroyedWindowEndsTheProgram_data();
@@ -472,6 +475,51 @@ void ProgramTest::saveOverTheFileSizeLimitEndsNothing()
     QVERIFY2(!QFile::exists(m_work + QStringLiteral("/saved.htm")), "a save past the limit left a file");
     QVERIFY2(closeProgram(mainWindow), "the program did not end after its window's close request");
     QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
+}
+
+// A save through a link the kernel refuses to follow (another user's link in a sticky,
+// world-writable folder, with fs.protected_symlinks on) is refused and told, and the file
+// the link points to stays as it was: the name the dialog gives is opened as given.
+void ProgramTest::saveThroughARefusedLinkChangesNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root: it makes a link of another user's");
+    filetesting::ProtectedSymlinks protection;
+    QVERIFY2(protection.ok(), "cannot turn fs.protected_symlinks on");
+    QVERIFY(newRun());
+    const QString secret = m_root.filePath(QStringLiteral("secret.txt"));
+    const QString sticky = m_work + QStringLiteral("/sticky");
+    const QString link = sticky + QStringLiteral("/report.txt");
+    QFile secretFile(secret);
+    QVERIFY(secretFile.open(QIODevice::WriteOnly) && secretFile.write("secret") == 6);
+    secretFile.close();
+    QVERIFY(QDir().mkpath(sticky) && ::chmod(QFile::encodeName(sticky).constData(), 01777) == 0);
+    QVERIFY(QFile::link(secret, link));
+    constexpr uid_t anotherUser = 4321; // the kernel asks only that it be neither the writer nor the folder's owner
+    QVERIFY(::lchown(QFile::encodeName(link).constData(), anotherUser, anotherUser) == 0);
+    QVERIFY(start());
+    const QString mainWindow = waitForWindow(MainTitle);
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(QStringLiteral("the window did not come up: ") + programState()));
+
+    press(mainWindow, 1, "cmdClassSave");
+    const QString dialog = waitForFocusAwayFrom(mainWindow);
+    QVERIFY2(!dialog.isEmpty(), "no save dialog came up");
+    xdotool({QStringLiteral("type"), QStringLiteral("sticky/report.txt")});
+    key("Return");
+    if (!closes(dialog))
+        QFAIL(qPrintable(QStringLiteral("the save dialog stayed up: ") + windowsReport()));
+    const QString told = waitForWindow(BoxTitle);
+    QVERIFY2(!told.isEmpty(), qPrintable(QStringLiteral("the refused save was not told: ") + windowsReport()));
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), told, 5000);
+    key("Return");
+    QVERIFY2(QTest::qWaitFor([&] { return focusedWindow() == mainWindow; }, 5000), qPrintable(windowsReport()));
+
+    QVERIFY(secretFile.open(QIODevice::ReadOnly));
+    QCOMPARE(secretFile.readAll(), QByteArray("secret"));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), secret);
+    QCOMPARE(QDir(sticky).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("report.txt")});
+    QVERIFY2(closeProgram(mainWindow), "the program did not end after its window's close request");
 }
 
 void ProgramTest::displayOption_data()

@@ -194,38 +194,6 @@ private:
     gid_t m_gid = 0;
 };
 
-// The kernel's protection of links (fs.protected_symlinks) on while this lives, then back
-// to what it was.
-class ProtectedSymlinks {
-public:
-    ProtectedSymlinks()
-    {
-        QFile setting(QString::fromLatin1(path));
-        if (setting.open(QIODevice::ReadOnly))
-            m_before = setting.readAll().trimmed();
-        m_ok = !m_before.isEmpty() && write("1");
-    }
-    ~ProtectedSymlinks()
-    {
-        if (m_ok)
-            write(m_before);
-    }
-    ProtectedSymlinks(const ProtectedSymlinks &) = delete;
-    ProtectedSymlinks &operator=(const ProtectedSymlinks &) = delete;
-
-    bool ok() const { return m_ok; }
-
-private:
-    static constexpr char path[] = "/proc/sys/fs/protected_symlinks";
-    static bool write(const QByteArray &value)
-    {
-        QFile setting(QString::fromLatin1(path));
-        return setting.open(QIODevice::WriteOnly) && setting.write(value + '\n') == value.size() + 1 && setting.flush();
-    }
-    QByteArray m_before;
-    bool m_ok = false;
-};
-
 } // namespace
 
 class FileReplaceTest : public QObject {
@@ -272,7 +240,7 @@ private slots:
         QFETCH(int, number);
         if (!haveUser())
             return;
-        ProtectedSymlinks protection;
+        filetesting::ProtectedSymlinks protection;
         QVERIFY2(protection.ok(), "cannot turn fs.protected_symlinks on");
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sticky")) && QDir(dir.path()).mkdir(QStringLiteral("victim")));
