@@ -384,23 +384,29 @@ QList<QByteArray> attributeNames(int fd, const QString &path)
     }
 }
 
-// The attribute's value; nothing when it went meanwhile.
-std::optional<QByteArray> attributeValue(int fd, const QByteArray &name, const QString &path)
+// How the kernel says that this writer may not read or set an attribute, or this file
+// system keep it.
+bool mayNot(int error)
+{
+    return error == EPERM || error == EACCES || error == ENOTSUP;
+}
+
+// The attribute's value; nothing when it went meanwhile, or when this writer may not read
+// it (a user attribute of a file it may write but not read), which readable then tells.
+std::optional<QByteArray> attributeValue(int fd, const QByteArray &name, const QString &path, bool *readable = nullptr)
 {
     for (;;) {
         const ssize_t size = ::fgetxattr(fd, name.constData(), nullptr, 0);
-        if (size < 0 && errno == ENODATA)
-            return std::nullopt;
-        if (size < 0)
-            raiseFileError(errno, path);
-        QByteArray value(size, Qt::Uninitialized);
-        const ssize_t got = ::fgetxattr(fd, name.constData(), value.data(), size_t(value.size()));
+        QByteArray value(std::max<ssize_t>(size, 0), Qt::Uninitialized);
+        const ssize_t got = size < 0 ? size : ::fgetxattr(fd, name.constData(), value.data(), size_t(value.size()));
         if (got < 0 && errno == ERANGE)
-            continue;
-        if (got < 0 && errno == ENODATA)
-            return std::nullopt;
-        if (got < 0)
+            continue; // it grew meanwhile
+        if (got < 0 && readable && mayNot(errno))
+            *readable = false;
+        else if (got < 0 && errno != ENODATA)
             raiseFileError(errno, path);
+        if (got < 0)
+            return std::nullopt;
         value.truncate(got);
         return value;
     }
@@ -411,22 +417,17 @@ struct Protection {
     gid_t group;
     mode_t mode; // the permission bits, setuid, setgid and sticky among them
     Attributes attributes;
+    bool allRead = true; // false where an attribute could not be read, so cannot be given
 };
 
 Protection protectionOf(int fd, const struct stat &status, const QString &path)
 {
     Protection protection{status.st_uid, status.st_gid, mode_t(status.st_mode & 07777), {}};
     for (const QByteArray &name : attributeNames(fd, path)) {
-        if (const std::optional<QByteArray> value = attributeValue(fd, name, path))
+        if (const std::optional<QByteArray> value = attributeValue(fd, name, path, &protection.allRead))
             protection.attributes.append({name, *value});
     }
     return protection;
-}
-
-// How the kernel says that this writer may not set an attribute, or this file system keep it.
-bool mayNotSet(int error)
-{
-    return error == EPERM || error == EACCES || error == ENOTSUP;
 }
 
 // Gives the new file the owner, group and extended attributes of the old one, before any
@@ -436,6 +437,8 @@ bool mayNotSet(int error)
 // one cannot be given, so that the old file is written in place instead.
 bool giveProtection(int fd, const Protection &protection, const QString &path)
 {
+    if (!protection.allRead)
+        return false;
     if (::fchown(fd, protection.owner, protection.group) != 0) {
         if (errno != EPERM)
             raiseFileError(errno, path);
@@ -446,14 +449,14 @@ bool giveProtection(int fd, const Protection &protection, const QString &path)
         const bool old = std::any_of(protection.attributes.begin(), protection.attributes.end(),
                                      [&](const auto &attribute) { return attribute.first == name; });
         if (!old && ::fremovexattr(fd, name.constData()) != 0 && errno != ENODATA) {
-            if (!mayNotSet(errno))
+            if (!mayNot(errno))
                 raiseFileError(errno, path);
             return false;
         }
     }
     for (const auto &[name, value] : protection.attributes) {
         if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0) {
-            if (!mayNotSet(errno))
+            if (!mayNot(errno))
                 raiseFileError(errno, path);
             return false;
         }
@@ -475,7 +478,7 @@ void restoreAfterData(int fd, const Protection &protection, const QString &path)
     for (const auto &[name, value] : protection.attributes) {
         if (attributeValue(fd, name, path))
             continue;
-        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0 && !mayNotSet(errno))
+        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0 && !mayNot(errno))
             raiseFileError(errno, path);
     }
 }

@@ -37,8 +37,8 @@ enum class NewFile { Unnamed, Named };
 // Where renaming would change what the user has, the file is written over in place
 // instead (truncated, written, flushed, each step checked): when the directory takes no
 // new file while the file itself may be written, when the file has more than one hard
-// link, and when its owner, group or one of its extended attributes cannot be given to a
-// new file. A failure part-way then leaves the file short, and is reported like any other.
+// link, and when its owner, group or one of its extended attributes cannot be read or given
+// to a new file. A failure part-way then leaves the file short, and is reported like any other.
 //
 // An existing file is held with an exclusive lock while this runs (a reader of these
 // services makes it fail with the sharing violation).

@@ -360,6 +360,7 @@ private slots:
         QTest::newRow("root gives another user's file back") << "root writes another's" << false;
         QTest::newRow("an attribute its writer may not set on a new file") << "security attribute" << true;
         QTest::newRow("setuid file with a second hard link, by its owner") << "setuid hard link" << true;
+        QTest::newRow("an attribute its writer may not read: its file is write-only") << "write-only" << true;
     }
     void inPlaceWhereRenamingWouldChangeTheFile()
     {
@@ -372,8 +373,8 @@ private slots:
         const QString link = dir.filePath(QStringLiteral("link.txt"));
         QVERIFY(writeFixture(path, QByteArray(5000, 'o')));
         const bool root = ::geteuid() == 0;
-        const bool ownedByWriter =
-            situation == QLatin1String("security attribute") || situation == QLatin1String("setuid hard link");
+        const bool ownedByWriter = situation == QLatin1String("security attribute") ||
+                                   situation == QLatin1String("setuid hard link") || situation == QLatin1String("write-only");
         const bool byAnotherUser = ownedByWriter || situation == QLatin1String("another owner") ||
                                    situation == QLatin1String("another group");
         if ((byAnotherUser || situation == QLatin1String("root writes another's")) && !root)
@@ -391,14 +392,20 @@ private slots:
         if (byAnotherUser) {
             QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
             QVERIFY(::chmod(native(directory).constData(), 0777) == 0);
-            const mode_t mode = situation == QLatin1String("setuid hard link") ? 04755 : 0666;
+            const mode_t mode = situation == QLatin1String("setuid hard link") ? 04755
+                                : situation == QLatin1String("write-only")     ? 0200
+                                                                               : 0666;
             QVERIFY(::chmod(native(path).constData(), mode) == 0);
         }
-        // Only root may set an attribute of the security namespace; its owner may read it.
-        if (situation == QLatin1String("security attribute"))
-            QVERIFY2(run(QStringLiteral("setfattr"), {QStringLiteral("-n"), QStringLiteral("security.velmora"),
-                                                      QStringLiteral("-v"), QStringLiteral("kept"), path}),
+        // Only root may set an attribute of the security namespace; its owner may read it. A
+        // user attribute is read only by those who may read the file.
+        if (situation == QLatin1String("security attribute") || situation == QLatin1String("write-only")) {
+            const QString name = situation == QLatin1String("write-only") ? QStringLiteral("user.note")
+                                                                           : QStringLiteral("security.velmora");
+            QVERIFY2(run(QStringLiteral("setfattr"), {QStringLiteral("-n"), name, QStringLiteral("-v"),
+                                                      QStringLiteral("kept"), path}),
                      "setfattr failed (Debian's attr package)");
+        }
         const struct stat before = statusOf(path);
         const QMap<QByteArray, QByteArray> attributes = attributesOf(path);
         if (situation == QLatin1String("fixed directory")) {
