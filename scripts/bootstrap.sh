@@ -15,6 +15,10 @@ packages=(
   build-essential debhelper dpkg-dev lintian libx11-dev
   locales
   clang libclang-rt-14-dev
+  acl attr
+  # The X tests start a session bus of their own (dbus-daemon); dbus-x11 makes CI a desktop,
+  # where GLib would otherwise start one tied to the test's X server.
+  dbus dbus-x11
 )
 
 missing=()
