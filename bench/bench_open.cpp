@@ -21,6 +21,7 @@
 #include "benchsupport.h"
 #include "tests/e2e/e2eworld.h"
 #include "tests/e2e/xvfbserver.h"
+#include "xdamage.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -118,24 +119,18 @@ class Screen {
 public:
     bool open(const std::string &display, std::string &error)
     {
-        m_connection = xcb_connect(display.c_str(), nullptr);
-        if (xcb_connection_has_error(m_connection)) {
-            error = "cannot connect to the X server " + display;
+        bench::DamageConnection x;
+        const bool connected = bench::connectForDamage(display, x, error);
+        m_connection = x.connection;
+        m_root = x.root;
+        m_damageEvent = x.damageEvent;
+        if (!connected)
             return false;
-        }
-        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
         const xcb_query_extension_reply_t *test = xcb_get_extension_data(m_connection, &xcb_test_id);
-        if (!damage || !damage->present || !test || !test->present) {
-            error = "the X server lacks DAMAGE or XTEST";
+        if (!test || !test->present) {
+            error = "the X server has no XTEST extension";
             return false;
         }
-        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(xcb_damage_query_version_reply(
-            m_connection, xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-            nullptr));
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &events);
         m_returnKey = keycodeOf(ReturnKeysym);
         m_xKey = keycodeOf(XKeysym);
         if (!m_returnKey || !m_xKey) {
@@ -159,9 +154,7 @@ public:
             xcb_damage_destroy(m_connection, damage);
         m_watched.clear();
         m_mapped.clear();
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
-            std::free(event);
+        bench::dropPendingEvents(m_connection);
     }
 
     // The next top-level window mapped; 0 if none comes within the time.
