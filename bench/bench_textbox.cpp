@@ -7,12 +7,13 @@
 //
 // Measured: from the read of the file until the box has painted its text (the page's
 // QuickFileRead and setText; for the bare widget readAll, fromUtf8 and setPlainText), then
-// the first and the tenth key typed at the start of the text, each until painted, and the
-// resident memory held then, over the window before the file was read. Beside it, read() of
-// the file's bytes from the page cache, into a warm buffer and into a fresh one, and the
-// page's QuickFileRead alone, in turn. For the box, on the short lines, also the peak
-// memory after a sequence of big edits: the text copied and pasted four times at its end,
-// three rounds of select all, delete and paste, and twenty undos.
+// the first and the tenth key typed at the start of the text (and, in other boxes, at its
+// end), each until painted, and the resident memory held then, over the window before the
+// file was read. Beside it, read() of the file's bytes from the page cache, into a warm
+// buffer and into a fresh one, and the page's QuickFileRead alone, in turn. For the box, on
+// the short lines, also the peak memory after a sequence of big edits: the text copied and
+// pasted four times at its end, three rounds of select all, delete and paste, and twenty
+// undos.
 // Targets: shown within 2x the read() into a fresh buffer; each key within a frame (16 ms);
 // memory held at most the bare QPlainTextEdit's for the same text (or what it held when it
 // was stopped unfinished).
@@ -82,7 +83,8 @@ private:
     int m_paints = 0;
 };
 
-// One box ("box", "edits") or bare widget ("bare") in a window of its own, offscreen. Says
+// One box ("box"; "box-end" types its keys at the end of the text; "edits") or bare widget
+// ("bare") in a window of its own, offscreen. Says
 // the resident memory before the read at once, so that a run stopped for taking too long can
 // still say what it held; then "shown first-key tenth-key held" in milliseconds and KiB, and
 // for "edits" the peak and the resident memory after the sequence of big edits.
@@ -132,6 +134,8 @@ int measureOne(const QString &kind, const QString &path)
             watch.waitForPaint();
         });
     };
+    if (kind == QLatin1String("box-end"))
+        key(Qt::Key_End, Qt::ControlModifier);
     const double first = key(Qt::Key_X);
     double tenth = 0;
     for (int typed = 2; typed <= 10; ++typed)
@@ -241,8 +245,9 @@ void benchmark(const bench::Shape &shape, const QString &directory, bool edits)
                 shape.name, median(warm), read, median(quick));
 
     const auto box = measure("box", path, BoxRounds, 300);
+    const auto atEnd = measure("box-end", path, BoxRounds, 300);
     const auto bare = measure("bare", path, BareRounds, BareTimeoutSeconds);
-    if (!box || !box->finished || !bare) {
+    if (!box || !box->finished || !atEnd || !atEnd->finished || !bare) {
         std::printf("  FAILED to run\n");
         return;
     }
@@ -251,6 +256,8 @@ void benchmark(const bench::Shape &shape, const QString &directory, bool edits)
                 "%.1f ms (%s), tenth key %.1f ms (%s); held %.1f MiB\n",
                 box->shown, ratio, ratio <= 2.0 ? "met" : "MISSED", box->firstKey, withinAFrame(box->firstKey),
                 box->tenthKey, withinAFrame(box->tenthKey), box->heldMiB);
+    std::printf("  box, keys at the end of the text: first key %.1f ms (%s), tenth key %.1f ms (%s)\n", atEnd->firstKey,
+                withinAFrame(atEnd->firstKey), atEnd->tenthKey, withinAFrame(atEnd->tenthKey));
     if (bare->finished)
         std::printf("  bare QPlainTextEdit: read and shown %8.1f ms, %.2fx the read(); first key %.1f ms, tenth key "
                     "%.1f ms; held %.1f MiB\n",
