@@ -3,9 +3,10 @@
 #include "quillet/shows.h"
 #include "quillet/translations.h"
 
+#include "toolkit/modal.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace quillet {
@@ -21,7 +22,7 @@ constexpr int32_t HelpFinder = 11;
 void tellUser(const CommonDialog &dialog, const QString &text)
 {
     OwnerSession session(dialog.OwnerWindow());
-    QMessageBox box(QMessageBox::NoIcon, Texts::tr("Quillet Help"), text, QMessageBox::Ok, session.owner());
+    toolkit::MessageBox box(QMessageBox::NoIcon, Texts::tr("Quillet Help"), text, QMessageBox::Ok, session.owner());
     session.exec(box);
 }
 

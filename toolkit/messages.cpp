@@ -3,7 +3,6 @@
 #include "toolkit/modal.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace toolkit {
 
@@ -21,13 +20,13 @@ QWidget *ownerOfBox(QWidget *window)
 
 void QtMessageService::showMessage(const QString &prompt)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), prompt, QMessageBox::Ok, ownerOfBox(m_parent));
+    MessageBox box(QMessageBox::NoIcon, applicationTitle(), prompt, QMessageBox::Ok, ownerOfBox(m_parent));
     execAndReturnFocus(box);
 }
 
 bool QtMessageService::askYesNo(const QString &prompt)
 {
-    QMessageBox box(QMessageBox::Question, applicationTitle(), prompt, QMessageBox::Yes | QMessageBox::No,
+    MessageBox box(QMessageBox::Question, applicationTitle(), prompt, QMessageBox::Yes | QMessageBox::No,
                     ownerOfBox(m_parent));
     box.setDefaultButton(QMessageBox::Yes);
     return execAndReturnFocus(box) == QMessageBox::Yes;
