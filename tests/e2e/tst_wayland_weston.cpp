@@ -142,6 +142,7 @@ private slots:
     void saveOverAFile();
     void colourFontAndPageSetup_data();
     void colourFontAndPageSetup();
+    void helpBoxWithoutAnOwner();
 
 private:
     template <class T = QWidget>
@@ -338,6 +339,22 @@ void WaylandTest::colourFontAndPageSetup()
         });
     }
     pressAndPlay(page, button.constData(), script);
+}
+
+// Help sets no owner window: the component's box is the child of the window that had the
+// keyboard, and wide enough for its caption too.
+void WaylandTest::helpBoxWithoutAnOwner()
+{
+    const QString caption = QStringLiteral("Quillet Help");
+    Script script;
+    script.then<QMessageBox>(QStringLiteral("the help box"), [&](QMessageBox *box) {
+        script.check(box->windowTitle() == caption, QStringLiteral("the box is captioned ") + box->windowTitle());
+        checkOwner(script, box, mainWindow(), QStringLiteral("the help box"));
+        script.check(box->width() >= decorationWidthForCaption(caption),
+                     QStringLiteral("the box is %1 px wide, its caption needs %2").arg(box->width()).arg(decorationWidthForCaption(caption)));
+        key("Return");
+    });
+    pressAndPlay(1, "cmdHelp", script);
 }
 
 int main(int argc, char **argv)
