@@ -375,6 +375,9 @@ int main(int argc, char **argv)
         return EXIT_FAILURE;
     }
     weston.pointQtHere();
+    // The widgets draw into shared memory. Qt's EGL integration, which they never use, would
+    // load Mesa's driver, whose memory outlives the process's checks under LeakSanitizer.
+    setenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none", 1);
     // The application goes before the compositor and the server do.
     QApplication application(argc, argv);
     WaylandTest test;
