@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs, when missing, the Debian 12 packages that the build, the tests and the
-# screenshots need. Runs apt-get as root, or through sudo for a normal user.
+# Installs, when missing, the Debian 12 packages that the build, the tests, the Debian
+# packages (scripts/package.sh) and the screenshots need. Runs apt-get as root, or through
+# sudo for a normal user.
 set -euo pipefail
 
 packages=(
@@ -11,9 +12,14 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev libxcb-xkb-dev libxcb-damage0-dev
   qt6-gtk-platformtheme openbox xdotool
   weston qt6-wayland
-  desktop-file-utils
+  desktop-file-utils appstream librsvg2-bin
+  build-essential debhelper dpkg-dev lintian libx11-dev
   locales
   clang libclang-rt-14-dev
+  acl attr
+  # The X tests start a session bus of their own (dbus-daemon); dbus-x11 makes CI a desktop,
+  # where GLib would otherwise start one tied to the test's X server.
+  dbus dbus-x11
 )
 
 missing=()

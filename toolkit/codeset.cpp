@@ -478,8 +478,14 @@ QByteArrayView TextEncoder::next()
         return {};
     QByteArray &piece = m_pieces[m_nextPiece];
     m_nextPiece = 1 - m_nextPiece;
-    if (piece.isEmpty())
-        piece.resize(encodedPieceBytes);
+    if (piece.isEmpty()) {
+        // Room for the rest of the text, and some for the vector steps: a short text gets no
+        // megabyte. Too little room only makes more pieces.
+        const qsizetype bytesPerUnit = m_kind == Kind::Utf8    ? 3
+                                       : m_kind == Kind::Ascii ? 1
+                                                               : ucnv_getMaxCharSize(m_converter.get());
+        piece.resize(std::min(encodedPieceBytes, m_rest.size() * bytesPerUnit + 64));
+    }
     char *begin = piece.data();
     char *target = begin;
     const auto *source = reinterpret_cast<const char16_t *>(m_rest.utf16());

@@ -22,6 +22,7 @@ QString errorDescription(int32_t number)
     case err::PathFileAccess: return QStringLiteral("Path/File access error");
     case err::PathNotFound: return QStringLiteral("Path not found");
     case err::FileTooLarge: return QStringLiteral("File too large (2 GiB or more)");
+    case err::FileSizeLimit: return QStringLiteral("File size limit exceeded (ulimit -f, or the largest file the disk takes)");
     case err::Cancelled: return QCoreApplication::translate("Quillet", "The dialog was cancelled");
     case err::FontSizeRange:
         return QCoreApplication::translate("Quillet", "The smallest font size is larger than the largest font size");

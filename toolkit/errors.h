@@ -27,7 +27,8 @@ enum Number : int32_t {
     PermissionDenied = 70, // also a sharing violation: another opener holds the lock
     PathFileAccess = 75,
     PathNotFound = 76,
-    FileTooLarge = 31001,
+    FileTooLarge = 31001,   // 2 GiB or more, past the 32-bit length of a file
+    FileSizeLimit = 31002,  // past the process's file size limit or the file system's largest file
 
     Cancelled = 20001,
     FontSizeRange = 20002,

@@ -33,7 +33,7 @@ constexpr ErrnoNumber errnoTable[] = {
     {EILSEQ, err::BadFileName},
     {ENOSPC, err::DiskFull},
     {EDQUOT, err::DiskFull},
-    {EFBIG, err::FileTooLarge},
+    {EFBIG, err::FileSizeLimit},
     {EOVERFLOW, err::FileTooLarge},
     {EISDIR, err::PathFileAccess},
     {EBUSY, err::PathFileAccess},

@@ -23,11 +23,17 @@ foreach(path "${libdir}/${SONAME}" "${libdir}/libquillet.so" "${libdir}/pkgconfi
   endif()
 endforeach()
 
-# A program loads the library by its SONAME, which names the major version only.
-run("readelf" "${READELF}" -d "${libdir}/libquillet.so")
-if(NOT run_output MATCHES "\\(SONAME\\) +Library soname: \\[${SONAME}\\]")
-  fail("libquillet.so has no SONAME ${SONAME}:\n" "${run_output}")
-endif()
+# A program loads the library by its SONAME, which names the major and minor version: before
+# 1.0 a minor release may change the interface. The libraries carry no run path of their own.
+foreach(library libquillet.so libquillet-testing.so)
+  run("readelf" "${READELF}" -d "${libdir}/${library}")
+  if(library STREQUAL "libquillet.so" AND NOT run_output MATCHES "\\(SONAME\\) +Library soname: \\[${SONAME}\\]")
+    fail("libquillet.so has no SONAME ${SONAME}:\n" "${run_output}")
+  endif()
+  if(run_output MATCHES "\\((RPATH|RUNPATH)\\)")
+    fail("${library} carries a run path:\n" "${run_output}")
+  endif()
+endforeach()
 
 # Every header the installed headers include by a quoted name must be installed too.
 file(GLOB_RECURSE installed_headers "${headers}/*.h")

@@ -465,7 +465,7 @@ private slots:
         ::waitpid(child, nullptr, 0);
 
         QVERIFY(answered);
-        QCOMPARE(number, int32_t(err::FileTooLarge));
+        QCOMPARE(number, int32_t(err::FileSizeLimit));
         QCOMPARE(contentsOf(path), old);
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("limited.txt")});
     }
