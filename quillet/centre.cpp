@@ -63,7 +63,7 @@ class CentreOnceShown : public QObject {
 public:
     // window is the window centred on, or nullptr for the display.
     CentreOnceShown(QWidget *dialog, QWidget *window, const QRect &on, const QMargins &expected)
-        : QObject(dialog), m_dialog(dialog), m_window(window), m_onWindow(window), m_on(on), m_expected(expected)
+        : QObject(dialog), m_dialog(dialog), m_window(window), m_onWindow(window != nullptr), m_on(on), m_expected(expected)
     {
         dialog->windowHandle()->installEventFilter(this);
         if (window && comingOnScreen(window))

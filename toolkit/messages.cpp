@@ -27,7 +27,7 @@ void QtMessageService::showMessage(const QString &prompt)
 bool QtMessageService::askYesNo(const QString &prompt)
 {
     MessageBox box(QMessageBox::Question, applicationTitle(), prompt, QMessageBox::Yes | QMessageBox::No,
-                    ownerOfBox(m_parent));
+                   ownerOfBox(m_parent));
     box.setDefaultButton(QMessageBox::Yes);
     return execAndReturnFocus(box) == QMessageBox::Yes;
 }
