@@ -13,9 +13,9 @@
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
@@ -98,13 +98,24 @@ public:
         if (!ok)
             failures << what;
     }
-    // Plays the steps; true once all are done and no dialog is up any more.
+    // Plays the steps; true once all are done and no dialog is up any more. A step that does
+    // not come within a minute is a failure, and the dialogs still up are closed: the test's
+    // own wait goes on only once their modal loops have ended.
     bool play()
     {
+        QElapsedTimer clock;
+        clock.start();
         QTimer timer;
-        connect(&timer, &QTimer::timeout, this, [this] {
-            if (m_steps.empty())
+        connect(&timer, &QTimer::timeout, this, [this, &clock] {
+            if (!m_steps.empty() && clock.hasExpired(60000)) {
+                failures << QStringLiteral("never came: ") + m_steps.front().what;
+                m_steps.clear();
+            }
+            if (m_steps.empty()) {
+                if (auto *left = qobject_cast<QDialog *>(QApplication::activeModalWidget()); left && clock.hasExpired(60000))
+                    left->reject();
                 return;
+            }
             if (QWidget *dialog = m_steps.front().ready()) {
                 Step step = m_steps.front();
                 m_steps.erase(m_steps.begin());
@@ -112,10 +123,7 @@ public:
             }
         });
         timer.start(50);
-        const bool done = QTest::qWaitFor([this] { return m_steps.empty() && !QApplication::activeModalWidget(); }, 60000);
-        if (!m_steps.empty())
-            failures << QStringLiteral("never came: ") + m_steps.front().what;
-        return done;
+        return QTest::qWaitFor([this] { return m_steps.empty() && !QApplication::activeModalWidget(); }, 90000);
     }
 
     QStringList failures;
@@ -153,7 +161,7 @@ private:
     // The tester window's own QWindow (fTest::windowHandle() is its handle for the component).
     QWindow *mainWindow() const { return static_cast<QWidget &>(m_tester->window).windowHandle(); }
     // Presses the button as a user does from the keyboard (the window has the keyboard, the
-    // button the focus, and Space is typed), then plays the script.
+    // button the focus, and Space is typed), then plays the script; what fails fails the test.
     void pressAndPlay(int page, const char *button, Script &script);
     // The checks every dialog and box must pass: it is its owner's child.
     static void checkOwner(Script &script, QWidget *dialog, QWindow *owner, const QString &what)
@@ -244,6 +252,8 @@ void WaylandTest::openShowsTheFile()
         key("Return");
     });
     pressAndPlay(1, "cmdClassOpen", script);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(control<toolkit::MultiLineTextBox>("txtContents")->text(), QStringLiteral("hello from a"));
     QCOMPARE(control<toolkit::TextBox>("txtFileName")->text(), m_work.filePath(QStringLiteral("a.txt")));
 }
@@ -276,6 +286,8 @@ void WaylandTest::hookedOpenAsksFirst()
     });
     script.then<QMessageBox>(QStringLiteral("the question again"), std::function<void(QMessageBox *)>(question("Return")));
     pressAndPlay(1, "cmdHookOpen", script);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(control<toolkit::TextBox>("txtFileName")->text(), m_work.filePath(QStringLiteral("a.txt")));
 }
 
@@ -300,6 +312,8 @@ void WaylandTest::saveOverAFile()
         key("y");
     });
     pressAndPlay(1, "cmdClassSave", script);
+    if (QTest::currentTestFailed())
+        return;
     QFile file(m_work.filePath(QStringLiteral("over.txt")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("new text"));
