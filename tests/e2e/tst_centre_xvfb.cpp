@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -135,6 +136,12 @@ private slots:
         QVERIFY2(windowManager.start(qgetenv("DISPLAY").toStdString(),
                                      QDir::currentPath().toStdString() + "/openbox-centre.log", error),
                  error.c_str());
+        // A window on the screen's left half first, so that openbox puts the next one off the
+        // screen's centre.
+        QWidget occupier;
+        occupier.setGeometry(0, 0, 600, 900);
+        occupier.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&occupier));
         QWidget owner;
         owner.resize(500, 400);
         owner.show();
@@ -164,7 +171,10 @@ private slots:
                          std::abs((a.top() + a.bottom()) - (b.top() + b.bottom())) / 2);
         };
         QTRY_COMPARE_WITH_TIMEOUT(offCentre(), QSize(0, 0), 10000);
+        // Where openbox put the window, not where Qt had it nor the screen's centre.
         QVERIFY2(frameOf(&owner).topLeft() != QPoint(0, 0), "openbox left the window where Qt had it");
+        QVERIFY2(std::abs(frameOf(&owner).center().x() - owner.screen()->geometry().center().x()) > 100,
+                 "openbox put the window on the screen's centre");
     }
 };
 
