@@ -4,11 +4,11 @@
 #include "app/layout.h"
 #include "toolkit/bandedpaint.h"
 #include "toolkit/commandbutton.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/errortrap.h"
 #include "toolkit/messages.h"
 #include "toolkit/picturebox.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 #include "toolkit/twips.h"

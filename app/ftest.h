@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/dialogfunctions.h"
+#include <quillet/dialogfunctions.h>
 #include "pages/colour/colourpage.h"
 #include "pages/file/filepage.h"
 #include "pages/font/fontpage.h"

@@ -1,6 +1,6 @@
 #include "app/layout.h"
 
-#include "toolkit/accesskey.h"
+#include <quillet/accesskey.h>
 
 #include <iterator>
 

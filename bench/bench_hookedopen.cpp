@@ -3,8 +3,8 @@
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_hookedopen [rounds]
 
-#include "dialogs/commondialog.h"
-#include "quillet/commondialog.h"
+#include <quillet/ccommondialog.h>
+#include <quillet/commondialog.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // hang, hand over indexes 0, 1, 2, ... in order, and store at most sixteen values.
 
 #include "pages/colour/customcolourfile.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <cstdint>
 #include <cstdio>

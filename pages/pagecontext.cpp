@@ -1,6 +1,6 @@
 #include "pages/pagecontext.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/errortrap.h"
 
 namespace pages {

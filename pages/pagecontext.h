@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs/dialogfunctions.h"
-#include "toolkit/handletable.h"
+#include <quillet/dialogfunctions.h>
+#include <quillet/handletable.h>
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 #include "quillet/translations.h"
 #include "quillet/windowframe.h"
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QEvent>
 #include <QWidget>

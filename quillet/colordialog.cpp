@@ -1,4 +1,4 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/customcolors.h"
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quillet/export.h"
-#include "dialogs/commondialog.h"
+#include <quillet/export.h>
+#include <quillet/ccommondialog.h>
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "quillet/customcolors.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 namespace quillet {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quillet/export.h"
-#include "toolkit/colorref.h"
+#include <quillet/export.h>
+#include <quillet/colorref.h>
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "quillet/dialogsupport.h"
 
-#include "toolkit/errors.h"
-#include "toolkit/modal.h"
+#include <quillet/errors.h>
+#include <quillet/modal.h>
 
 #include <QLoggingCategory>
 

@@ -3,8 +3,8 @@
 // What every dialog of the component shares: the owner window, the cancel rule, and
 // the hook events of a hooked dialog.
 
-#include "quillet/commondialog.h"
-#include "quillet/export.h"
+#include <quillet/commondialog.h>
+#include <quillet/export.h>
 
 #include <QDialog>
 #include <QPointer>

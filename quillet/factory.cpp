@@ -1,5 +1,5 @@
-#include "quillet/commondialog.h"
-#include "quillet/functions.h"
+#include <quillet/commondialog.h>
+#include <quillet/functions.h>
 #include "quillet/translations.h"
 
 namespace quillet {

@@ -1,9 +1,9 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/filechooser.h"
-#include "quillet/functions.h"
+#include <quillet/functions.h>
 #include "quillet/shows.h"
 #include "quillet/translations.h"
-#include "toolkit/modal.h"
+#include <quillet/modal.h>
 
 #include <QComboBox>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 // The OFN_ flags of the open and save dialogs and what each one does in this component.
 
-#include "quillet/export.h"
+#include <quillet/export.h>
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "quillet/fontdialog.h"
+#include <quillet/fontdialog.h>
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
-#include "toolkit/accesskey.h"
+#include <quillet/accesskey.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 // faceList, styleList, sizeList, sizeBox, effects, underlineBox, strikeoutBox, colorList,
 // sample, buttonBox.
 
-#include "quillet/export.h"
-#include "toolkit/colorref.h"
+#include <quillet/export.h>
+#include <quillet/colorref.h>
 
 #include <QDialog>
 #include <QStringList>

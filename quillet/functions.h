@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quillet/export.h"
-#include "dialogs/dialogfunctions.h"
+#include <quillet/export.h>
+#include <quillet/dialogfunctions.h>
 
 namespace quillet {
 

@@ -1,10 +1,10 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
-#include "quillet/functions.h"
+#include <quillet/functions.h>
 #include "quillet/shows.h"
 #include "quillet/translations.h"
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 // The dialogs behind CommonDialog's Show methods, one file each.
 
-#include "dialogs/commondialog.h"
+#include <quillet/ccommondialog.h>
 
 namespace quillet {
 

@@ -1,6 +1,6 @@
 #include "toolkit/codeset.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 #include "toolkit/utf8blocks.h"
 

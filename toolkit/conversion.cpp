@@ -1,6 +1,6 @@
 #include "toolkit/conversion.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 namespace toolkit {
 

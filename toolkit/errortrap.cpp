@@ -1,6 +1,6 @@
 #include "toolkit/errortrap.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/messages.h"
 
 namespace toolkit {

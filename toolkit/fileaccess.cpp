@@ -1,7 +1,7 @@
 #include "toolkit/fileaccess.h"
 
 #include "toolkit/codeset.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "toolkit/messages.h"
 
-#include "toolkit/modal.h"
+#include <quillet/modal.h>
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/colorref.h"
-#include "toolkit/fontobject.h"
+#include <quillet/colorref.h>
+#include <quillet/fontobject.h>
 
 #include <QFrame>
 #include <QImage>

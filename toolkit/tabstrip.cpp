@@ -1,7 +1,7 @@
 #include "toolkit/tabstrip.h"
 
 #include "toolkit/bandedpaint.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <QMouseEvent>
 #include <QStyleOptionTabWidgetFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/colorref.h"
+#include <quillet/colorref.h>
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "pages/file/quickfile.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 #include "toolkit/messages.h"
 

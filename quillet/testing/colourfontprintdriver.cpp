@@ -1,6 +1,6 @@
-#include "quillet/testing/colourfontprintdriver.h"
+#include <quillet/testing/colourfontprintdriver.h>
 
-#include "quillet/fontdialog.h"
+#include <quillet/fontdialog.h>
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -4,9 +4,9 @@
 // through the dialogs' own controls. The queued forms answer the next dialog of that
 // kind (see dialogdriver.h); the others act on a dialog that is up.
 
-#include "quillet/testing/dialogdriver.h"
+#include <quillet/testing/dialogdriver.h>
 
-#include "toolkit/colorref.h"
+#include <quillet/colorref.h>
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // A window's stand-in for the hook events: records them in order and answers DialogOK
 // as told, so tests can check which events a hooked dialog raises and that a refusal holds.
 
-#include "dialogs/commondialog.h"
+#include <quillet/ccommondialog.h>
 
 #include <QStringList>
 

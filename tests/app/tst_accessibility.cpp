@@ -1,7 +1,7 @@
 #include "app/ftest.h"
 #include "app/layout.h"
-#include "dialogs/testing/recordingdialog.h"
-#include "dialogs/testing/scriptedmessages.h"
+#include "../support/recordingdialog.h"
+#include "../support/scriptedmessages.h"
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 

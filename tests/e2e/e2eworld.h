@@ -4,8 +4,8 @@
 // sees every box and answers the hooked OK's question (Yes unless told otherwise).
 
 #include "app/ftest.h"
-#include "dialogs/testing/scriptedmessages.h"
-#include "quillet/functions.h"
+#include "../support/scriptedmessages.h"
+#include <quillet/functions.h>
 #include "toolkit/tabstrip.h"
 
 #include <QTabBar>

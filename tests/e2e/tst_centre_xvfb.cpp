@@ -5,9 +5,9 @@
 
 #include "xvfbserver.h"
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QApplication>
 #include <QDialog>

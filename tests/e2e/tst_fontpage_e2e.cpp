@@ -3,7 +3,7 @@
 
 #include "e2eworld.h"
 
-#include "quillet/testing/dialogdriver.h"
+#include <quillet/testing/dialogdriver.h>
 #include "toolkit/picturebox.h"
 
 #include <QComboBox>

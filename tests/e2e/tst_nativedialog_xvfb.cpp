@@ -4,7 +4,7 @@
 
 #include "xvfbserver.h"
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "e2eworld.h"
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QPrinter>
 #include <QtTest>

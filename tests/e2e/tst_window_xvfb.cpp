@@ -11,11 +11,11 @@
 #include "xwindow.h"
 
 #include "app/tester.h"
-#include "quillet/fontdialog.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/fontdialog.h>
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/filedriver.h>
 #include "toolkit/picturebox.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 #include "toolkit/twips.h"

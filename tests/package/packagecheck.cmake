@@ -10,14 +10,15 @@ include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 set(prefix "${WORK}/prefix")
 set(libdir "${prefix}/${LIBDIR}")
-set(headers "${prefix}/${INCLUDEDIR}/quillet")
+set(include_root "${prefix}/${INCLUDEDIR}")
+set(headers "${include_root}/quillet")
 file(REMOVE_RECURSE "${WORK}")
 run("cmake --install" "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
 
 foreach(path "${libdir}/${SONAME}" "${libdir}/libquillet.so" "${libdir}/pkgconfig/quillet.pc"
              "${libdir}/pkgconfig/quillet-testing.pc" "${libdir}/cmake/Quillet/QuilletConfig.cmake"
-             "${libdir}/cmake/Quillet/QuilletConfigVersion.cmake" "${headers}/quillet/commondialog.h"
-             "${headers}/quillet/testing/dialogdriver.h")
+             "${libdir}/cmake/Quillet/QuilletConfigVersion.cmake" "${headers}/commondialog.h"
+             "${headers}/testing/dialogdriver.h")
   if(NOT EXISTS "${path}")
     fail("not installed: " "${path}")
   endif()
@@ -29,13 +30,25 @@ if(NOT run_output MATCHES "\\(SONAME\\) +Library soname: \\[${SONAME}\\]")
   fail("libquillet.so has no SONAME ${SONAME}:\n" "${run_output}")
 endif()
 
-# Every header the installed headers include by a quoted name must be installed too.
+# The include folder holds nothing but quillet/: <quillet/...> is the one way in, and no other
+# folder of a program's own collides with it.
+file(GLOB top_level RELATIVE "${include_root}" "${include_root}/*")
+if(NOT top_level STREQUAL "quillet")
+  fail("the installed include folder holds more than quillet/: " "${top_level}")
+endif()
+
+# Every header the installed headers include must be installed too: the component's own as
+# <quillet/...>, none by a quoted name.
 file(GLOB_RECURSE installed_headers "${headers}/*.h")
 foreach(header ${installed_headers})
-  file(STRINGS "${header}" includes REGEX "^#include \"")
+  file(STRINGS "${header}" quoted REGEX "^#include \"")
+  if(quoted)
+    fail("${header} includes by a quoted name: " "${quoted}")
+  endif()
+  file(STRINGS "${header}" includes REGEX "^#include <quillet/")
   foreach(line ${includes})
-    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
-    if(NOT EXISTS "${headers}/${included}")
+    string(REGEX REPLACE "^#include <([^>]+)>.*" "\\1" included "${line}")
+    if(NOT EXISTS "${include_root}/${included}")
       fail("${header} includes ${included}, which is not installed")
     endif()
   endforeach()

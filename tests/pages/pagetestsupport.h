@@ -3,10 +3,10 @@
 // A page's world in a test: the recording dialog double, scripted message boxes and a
 // window that stands for fTest.
 
-#include "dialogs/testing/recordingdialog.h"
-#include "dialogs/testing/scriptedmessages.h"
+#include "../support/recordingdialog.h"
+#include "../support/scriptedmessages.h"
 #include "pages/pagecontext.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QWidget>
 

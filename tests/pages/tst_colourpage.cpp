@@ -1,7 +1,7 @@
 #include "pages/colour/colourpage.h"
 
 #include "pagetestsupport.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <QtTest>
 

@@ -3,9 +3,9 @@
 #include "pages/colour/colourpage.h"
 
 #include "pagetestsupport.h"
-#include "quillet/functions.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/eventrecorder.h"
+#include <quillet/functions.h>
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/eventrecorder.h>
 
 #include <QColorDialog>
 #include <QStandardPaths>

@@ -3,7 +3,7 @@
 
 #include "../support/failingdisk.h"
 #include "pagetestsupport.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "pages/font/fontpage.h"
 #include "pagetestsupport.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/errortrap.h"
 
 #include <QTest>

@@ -2,7 +2,7 @@
 #include "pages/print/printpage.h"
 #include "pagetestsupport.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/errortrap.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "../support/filetesting.h"
 #include "pages/file/quickfile.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QDialog>
 #include <QtTest>

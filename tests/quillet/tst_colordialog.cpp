@@ -1,7 +1,7 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/customcolors.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/eventrecorder.h"
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/eventrecorder.h>
 
 #include <QApplication>
 #include <QColorDialog>

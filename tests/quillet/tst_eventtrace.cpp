@@ -5,10 +5,10 @@
 
 #include "filetestsupport.h"
 
-#include "quillet/commondialog.h"
-#include "quillet/functions.h"
-#include "quillet/testing/eventrecorder.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/commondialog.h>
+#include <quillet/functions.h>
+#include <quillet/testing/eventrecorder.h>
+#include <quillet/testing/filedriver.h>
 
 #include <QProcess>
 #include <QRegularExpression>

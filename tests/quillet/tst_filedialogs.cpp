@@ -2,11 +2,11 @@
 
 #include "filetestsupport.h"
 
-#include "quillet/commondialog.h"
-#include "quillet/fileflags.h"
-#include "quillet/testing/dialogdriver.h"
-#include "quillet/testing/eventrecorder.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/commondialog.h>
+#include <quillet/fileflags.h>
+#include <quillet/testing/dialogdriver.h>
+#include <quillet/testing/eventrecorder.h>
+#include <quillet/testing/filedriver.h>
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // quillet/README.md documents the OFN_ flags from the same table the dialogs read; a flag
 // added, dropped or given another effect must show up in both.
 
-#include "quillet/fileflags.h"
+#include <quillet/fileflags.h>
 
 #include <QFile>
 #include <QRegularExpression>

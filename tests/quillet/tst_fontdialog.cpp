@@ -1,7 +1,7 @@
-#include "quillet/commondialog.h"
-#include "quillet/fontdialog.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/eventrecorder.h"
+#include <quillet/commondialog.h>
+#include <quillet/fontdialog.h>
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/eventrecorder.h>
 
 #include <QAccessible>
 #include <QApplication>

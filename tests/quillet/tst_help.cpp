@@ -1,5 +1,5 @@
-#include "quillet/commondialog.h"
-#include "quillet/testing/dialogdriver.h"
+#include <quillet/commondialog.h>
+#include <quillet/testing/dialogdriver.h>
 
 #include <QDesktopServices>
 #include <QMessageBox>

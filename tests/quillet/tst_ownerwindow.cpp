@@ -4,12 +4,12 @@
 
 #include "filetestsupport.h"
 
-#include "quillet/commondialog.h"
-#include "quillet/functions.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/commondialog.h>
+#include <quillet/functions.h>
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/filedriver.h>
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QDialog>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "quillet/commondialog.h"
-#include "quillet/functions.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/eventrecorder.h"
+#include <quillet/commondialog.h>
+#include <quillet/functions.h>
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/eventrecorder.h>
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QDialogButtonBox>
 #include <QDir>

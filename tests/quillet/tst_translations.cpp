@@ -5,10 +5,10 @@
 
 #include "filetestsupport.h"
 
-#include "quillet/commondialog.h"
-#include "quillet/fontdialog.h"
-#include "quillet/testing/dialogdriver.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/commondialog.h>
+#include <quillet/fontdialog.h>
+#include <quillet/testing/dialogdriver.h>
+#include <quillet/testing/filedriver.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>

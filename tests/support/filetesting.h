@@ -3,7 +3,7 @@
 // Helpers the file tests share: the number an action raised, and a second process that
 // holds a file locked as another reader or writer of the file services would.
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileaccess.h"
 
 #include <QFile>

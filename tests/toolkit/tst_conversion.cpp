@@ -1,5 +1,5 @@
 #include "toolkit/conversion.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <QtTest>
 

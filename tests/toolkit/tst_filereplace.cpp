@@ -1,6 +1,6 @@
 #include "../support/failingdisk.h"
 #include "../support/filetesting.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "../support/filetesting.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 
 #include <QTemporaryDir>

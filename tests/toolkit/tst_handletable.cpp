@@ -1,4 +1,4 @@
-#include "toolkit/handletable.h"
+#include <quillet/handletable.h>
 
 #include <QtTest>
 

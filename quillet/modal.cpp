@@ -1,4 +1,4 @@
-#include "toolkit/modal.h"
+#include <quillet/modal.h>
 
 #include "quillet/windowframe.h"
 

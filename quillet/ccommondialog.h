@@ -1,11 +1,11 @@
 #pragma once
 
-#include "quillet/export.h"
-#include "toolkit/colorref.h"
-#include "toolkit/errors.h"
-#include "toolkit/fontobject.h"
-#include "toolkit/handletable.h"
-#include "toolkit/stringarray.h"
+#include <quillet/export.h>
+#include <quillet/colorref.h>
+#include <quillet/errors.h>
+#include <quillet/fontobject.h>
+#include <quillet/handletable.h>
+#include <quillet/stringarray.h>
 
 #include <QString>
 #include <QVariant>

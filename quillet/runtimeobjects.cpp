@@ -1,4 +1,4 @@
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "dialogs/testing/recordingdialog.h"
+#include "recordingdialog.h"
 
 namespace dialogs::testing {
 

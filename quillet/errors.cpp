@@ -1,4 +1,4 @@
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "toolkit/stringarray.h"
+#include <quillet/stringarray.h>
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 namespace toolkit {
 

@@ -1,4 +1,4 @@
-#include "dialogs/commondialog.h"
+#include <quillet/ccommondialog.h>
 
 #include <atomic>
 

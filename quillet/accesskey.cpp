@@ -1,4 +1,4 @@
-#include "toolkit/accesskey.h"
+#include <quillet/accesskey.h>
 
 namespace toolkit {
 

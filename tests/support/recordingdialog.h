@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/dialogfunctions.h"
+#include <quillet/dialogfunctions.h>
 
 #include <QFont>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "toolkit/fontobject.h"
+#include <quillet/fontobject.h>
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "toolkit/colorref.h"
+#include <quillet/colorref.h>
 
 #include <QApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quillet/export.h"
+#include <quillet/export.h>
 
 #include <QString>
 #include <QStringList>
