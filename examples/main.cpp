@@ -12,19 +12,19 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
 
     quillet::Factory component;
-    const dialogs::DialogRef dialog = component.createDialog();
+    const quillet::DialogRef dialog = component.createDialog();
     dialog->setTitle(QStringLiteral("Choose a colour"));
-    dialog->setColor(toolkit::rgb(255, 0, 0));
+    dialog->setColor(quillet::rgb(255, 0, 0));
     dialog->setRaiseOnCancel(true);
 
-    quillet::testing::pickColor(toolkit::rgb(0, 0, 255));
+    quillet::testing::pickColor(quillet::rgb(0, 0, 255));
     try {
         dialog->ShowColorDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         std::fprintf(stderr, "Error %d: %s\n", error.number(), qPrintable(error.description()));
         return 1;
     }
     // COLORREF: red in the low byte, so blue is &HFF0000.
     std::printf("%s: &H%06X\n", qPrintable(dialog->Title()), unsigned(dialog->Color()));
-    return dialog->Color() == toolkit::rgb(0, 0, 255) ? 0 : 1;
+    return dialog->Color() == quillet::rgb(0, 0, 255) ? 0 : 1;
 }

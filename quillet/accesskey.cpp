@@ -1,6 +1,6 @@
 #include <quillet/accesskey.h>
 
-namespace toolkit {
+namespace quillet {
 
 QString withoutAccessKey(const QString &caption)
 {
@@ -14,4 +14,4 @@ QString withoutAccessKey(const QString &caption)
     return plain;
 }
 
-} // namespace toolkit
+} // namespace quillet

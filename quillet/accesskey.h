@@ -4,10 +4,10 @@
 
 #include <QString>
 
-namespace toolkit {
+namespace quillet {
 
 // A caption without its access-key marker: "Print Set&up..." gives "Print Setup...";
 // "&&" stays a single "&".
 QUILLET_PRIVATE_EXPORT QString withoutAccessKey(const QString &caption);
 
-} // namespace toolkit
+} // namespace quillet

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-namespace dialogs {
+namespace quillet {
 
 namespace {
 std::atomic<int> g_liveObjects{0};
@@ -45,7 +45,7 @@ VELMORA_SETTER(OwnerWindow, m_ownerWindow, WindowHandle v, v)
 VELMORA_SETTER(RaiseOnCancel, m_raiseOnCancel, bool v, v)
 VELMORA_SETTER(HookDialog, m_hookDialog, bool v, v)
 VELMORA_SETTER(PrinterDefault, m_printerDefault, bool v, v)
-VELMORA_SETTER(TargetPrinter, m_targetPrinter, toolkit::PrinterObject *v, QVariant::fromValue(static_cast<void *>(v)))
+VELMORA_SETTER(TargetPrinter, m_targetPrinter, PrinterObject *v, QVariant::fromValue(static_cast<void *>(v)))
 VELMORA_SETTER(Color, m_color, ColorRef v, v)
 VELMORA_SETTER(FontColor, m_fontColor, ColorRef v, v)
 VELMORA_SETTER(Font, m_font, const FontRef &v, QVariant::fromValue(static_cast<void *>(v.get())))
@@ -103,4 +103,4 @@ void cCommonDialog::raiseTypeChange(WindowHandle hDlg)
         events->TypeChange(hDlg);
 }
 
-} // namespace dialogs
+} // namespace quillet

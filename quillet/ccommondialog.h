@@ -16,22 +16,16 @@
 
 class QWidget;
 
-namespace toolkit {
+namespace quillet {
+
 class PrinterObject;
 class ScreenObject;
-} // namespace toolkit
-
-namespace dialogs {
-
-using toolkit::ColorRef;
-using toolkit::FontRef;
-using toolkit::WindowHandle;
 
 // The number a cancelled dialog raises when RaiseOnCancel is true.
-constexpr int32_t CancelError = toolkit::err::Cancelled;
+constexpr int32_t CancelError = err::Cancelled;
 
 // What CentreDialog centres a dialog on: a window, or the screen object.
-using CentreTarget = std::variant<QWidget *, const toolkit::ScreenObject *>;
+using CentreTarget = std::variant<QWidget *, const ScreenObject *>;
 
 // The six events of a hooked dialog. They arrive on the GUI thread, nested inside the
 // Show call that put the dialog up.
@@ -87,8 +81,8 @@ public:
     bool PrinterDefault() const { return m_printerDefault; }
     void setPrinterDefault(bool printerDefault);
     // The printer the print dialogs work on; none set means the runtime's printer object.
-    toolkit::PrinterObject *TargetPrinter() const { return m_targetPrinter; }
-    void setTargetPrinter(toolkit::PrinterObject *printer);
+    PrinterObject *TargetPrinter() const { return m_targetPrinter; }
+    void setTargetPrinter(PrinterObject *printer);
     ColorRef Color() const { return m_color; }
     void setColor(ColorRef color);
     ColorRef FontColor() const { return m_fontColor; }
@@ -113,7 +107,7 @@ public:
     virtual void ShowHelp() = 0;
 
     // After a multi-select open: the directory, the names at indexes 1 to count, the count.
-    virtual void SplitMultiSelection(QString &directory, toolkit::StringArray &names, int32_t &count) = 0;
+    virtual void SplitMultiSelection(QString &directory, StringArray &names, int32_t &count) = 0;
     // Centres the dialog with handle hDlg on the target's frame.
     virtual void CentreDialog(WindowHandle hDlg, const CentreTarget &target) = 0;
 
@@ -151,7 +145,7 @@ private:
     bool m_raiseOnCancel = false;
     bool m_hookDialog = false;
     bool m_printerDefault = false;
-    toolkit::PrinterObject *m_targetPrinter = nullptr;
+    PrinterObject *m_targetPrinter = nullptr;
     ColorRef m_color = 0;
     ColorRef m_fontColor = 0;
     FontRef m_font;
@@ -162,4 +156,4 @@ private:
 
 using DialogRef = std::shared_ptr<cCommonDialog>;
 
-} // namespace dialogs
+} // namespace quillet

@@ -13,8 +13,6 @@ namespace quillet {
 
 namespace {
 
-using toolkit::ColorRef;
-
 // The parts of Qt's colour dialog that define a colour of one's own, as against picking
 // one of the basic or custom colours.
 void hideColourDefinition(QColorDialog &dialog)
@@ -64,7 +62,7 @@ public:
     CustomColorSession()
     {
         for (int16_t i = 0; i < 16; ++i) {
-            m_shown[size_t(i)] = toolkit::toQColor(CustomColorTable::instance().at(i));
+            m_shown[size_t(i)] = toQColor(CustomColorTable::instance().at(i));
             QColorDialog::setCustomColor(i, m_shown[size_t(i)]);
         }
     }
@@ -73,7 +71,7 @@ public:
         for (int16_t i = 0; i < 16; ++i) {
             const QColor now = QColorDialog::customColor(i);
             if (now.rgb() != m_shown[size_t(i)].rgb())
-                CustomColorTable::instance().set(i, toolkit::fromQColor(now));
+                CustomColorTable::instance().set(i, fromQColor(now));
         }
     }
     CustomColorSession(const CustomColorSession &) = delete;
@@ -91,7 +89,7 @@ void showColorDialog(CommonDialog &dialog)
     // holds its starting colour, and "Add to Custom Colors" writes into the selected well.
     CustomColorSession customColors;
     OwnerSession session(dialog.OwnerWindow());
-    HookedDialog<QColorDialog> colorDialog(dialog, toolkit::toQColor(dialog.Color()), session.owner());
+    HookedDialog<QColorDialog> colorDialog(dialog, toQColor(dialog.Color()), session.owner());
     colorDialog.setOption(QColorDialog::DontUseNativeDialog);
     if (!dialog.Title().isEmpty())
         colorDialog.setWindowTitle(dialog.Title());
@@ -100,7 +98,7 @@ void showColorDialog(CommonDialog &dialog)
         finishCancelled(dialog);
         return;
     }
-    dialog.setColor(toolkit::fromQColor(colorDialog.selectedColor()));
+    dialog.setColor(fromQColor(colorDialog.selectedColor()));
 }
 
 } // namespace quillet

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 
-namespace toolkit {
+namespace quillet {
 
 namespace {
 
@@ -61,4 +61,4 @@ ColorRef fromQColor(const QColor &c)
     return rgb(rgbColor.red(), rgbColor.green(), rgbColor.blue());
 }
 
-} // namespace toolkit
+} // namespace quillet

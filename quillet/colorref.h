@@ -8,7 +8,7 @@
 
 class QPalette;
 
-namespace toolkit {
+namespace quillet {
 
 // A colour in Windows COLORREF layout: red in the low byte, then green, then blue.
 // A value with the top bit set is a system colour reference whose low byte is the
@@ -36,4 +36,4 @@ QUILLET_EXPORT QColor toQColor(ColorRef c, const QPalette &palette);
 QUILLET_EXPORT QColor toQColor(ColorRef c);
 QUILLET_EXPORT ColorRef fromQColor(const QColor &c);
 
-} // namespace toolkit
+} // namespace quillet

@@ -11,12 +11,12 @@ CommonDialog::CommonDialog()
     loadTranslations();
 }
 
-dialogs::ColorRef CommonDialog::CustomColor(int16_t index) const
+ColorRef CommonDialog::CustomColor(int16_t index) const
 {
     return CustomColorTable::instance().at(index);
 }
 
-void CommonDialog::setCustomColor(int16_t index, dialogs::ColorRef color)
+void CommonDialog::setCustomColor(int16_t index, ColorRef color)
 {
     CustomColorTable::instance().set(index, color);
 }
@@ -34,12 +34,12 @@ void CommonDialog::ShowFontDialog() { run(showFontDialog); }
 void CommonDialog::ShowPrintDialog() { run(showPrintDialog); }
 void CommonDialog::ShowHelp() { run(showHelp); }
 
-void CommonDialog::SplitMultiSelection(QString &directory, toolkit::StringArray &names, int32_t &count)
+void CommonDialog::SplitMultiSelection(QString &directory, StringArray &names, int32_t &count)
 {
     splitMultiSelection(*this, directory, names, count);
 }
 
-void CommonDialog::CentreDialog(dialogs::WindowHandle hDlg, const dialogs::CentreTarget &target)
+void CommonDialog::CentreDialog(WindowHandle hDlg, const CentreTarget &target)
 {
     centreDialog(hDlg, target);
 }

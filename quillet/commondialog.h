@@ -10,13 +10,13 @@
 namespace quillet {
 
 // The component's dialog object: the Windows common-dialog contract over Qt's dialogs.
-class QUILLET_EXPORT CommonDialog : public dialogs::cCommonDialog,
+class QUILLET_EXPORT CommonDialog : public cCommonDialog,
                                     public std::enable_shared_from_this<CommonDialog> {
 public:
     CommonDialog();
 
-    dialogs::ColorRef CustomColor(int16_t index) const override;
-    void setCustomColor(int16_t index, dialogs::ColorRef color) override;
+    ColorRef CustomColor(int16_t index) const override;
+    void setCustomColor(int16_t index, ColorRef color) override;
 
     void ShowOpenDialog() override;
     void ShowSaveDialog() override;
@@ -25,8 +25,8 @@ public:
     void ShowPrintDialog() override;
     void ShowHelp() override;
 
-    void SplitMultiSelection(QString &directory, toolkit::StringArray &names, int32_t &count) override;
-    void CentreDialog(dialogs::WindowHandle hDlg, const dialogs::CentreTarget &target) override;
+    void SplitMultiSelection(QString &directory, StringArray &names, int32_t &count) override;
+    void CentreDialog(WindowHandle hDlg, const CentreTarget &target) override;
 
     // The full paths the last open dialog returned, in the user's order.
     const QStringList &selectedFiles() const { return m_selectedFiles; }

@@ -3,7 +3,7 @@
 #include <quillet/export.h>
 #include <quillet/ccommondialog.h>
 
-namespace dialogs {
+namespace quillet {
 
 // The component's global functions: one object for the program, made on first use.
 // Every argument is by reference, as in the original contract.
@@ -53,7 +53,7 @@ public:
                                  int32_t &paperSource,                // 15 out
                                  int32_t &copies,                     // 16 out
                                  int32_t &reserved,                   // 17
-                                 toolkit::PrinterObject *&printer,    // 18
+                                 PrinterObject *&printer,    // 18
                                  int32_t &extendedError,              // 19 out: CDERR_ code, 0 for none
                                  bool &hooked,                        // 20
                                  DialogRef &eventDialog) = 0;         // 21
@@ -64,7 +64,7 @@ public:
                                        int32_t &minMarginTop, int32_t &minMarginRight,
                                        int32_t &minMarginBottom, int32_t &orientation, int32_t &paperSize,
                                        int32_t &paperSource, int32_t &copies, int32_t &reserved,
-                                       toolkit::PrinterObject *&printer, int32_t &extendedError,
+                                       PrinterObject *&printer, int32_t &extendedError,
                                        bool &hooked, DialogRef &eventDialog) = 0;
 };
 
@@ -77,4 +77,4 @@ public:
     virtual DialogFunctions &functions() = 0;
 };
 
-} // namespace dialogs
+} // namespace quillet

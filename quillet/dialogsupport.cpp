@@ -11,11 +11,11 @@ namespace quillet {
 Q_LOGGING_CATEGORY(lcEvents, "quillet.events", QtInfoMsg)
 
 
-QWidget *ownerWidget(dialogs::WindowHandle owner)
+QWidget *ownerWidget(WindowHandle owner)
 {
     if (owner == 0)
         return nullptr;
-    QWidget *widget = toolkit::HandleTable::instance().widget(owner);
+    QWidget *widget = HandleTable::instance().widget(owner);
     return widget ? widget->window() : nullptr;
 }
 
@@ -56,7 +56,7 @@ public:
 
 } // namespace
 
-OwnerSession::OwnerSession(dialogs::WindowHandle owner) : m_owner(ownerWidget(owner))
+OwnerSession::OwnerSession(WindowHandle owner) : m_owner(ownerWidget(owner))
 {
     if (m_owner)
         m_link = new OwnerLink(m_owner);
@@ -76,14 +76,14 @@ bool OwnerSession::exec(QDialog &dialog)
         static_cast<OwnerLink *>(m_link.data())->dialog = &dialog;
     }
     dialog.setWindowModality(owned ? Qt::WindowModal : Qt::ApplicationModal);
-    const bool accepted = toolkit::execAndReturnFocus(dialog) == QDialog::Accepted;
+    const bool accepted = execAndReturnFocus(dialog) == QDialog::Accepted;
     return accepted && (!owned || !m_link.isNull());
 }
 
 void finishCancelled(const CommonDialog &dialog)
 {
     if (dialog.RaiseOnCancel())
-        throw toolkit::NumberedError(dialogs::CancelError);
+        throw NumberedError(CancelError);
 }
 
 namespace {
@@ -102,7 +102,7 @@ const char *nameOf(HookEvent event)
     return "?";
 }
 
-bool raiseUntraced(dialogs::cCommonDialog &object, HookEvent event, dialogs::WindowHandle hDlg)
+bool raiseUntraced(cCommonDialog &object, HookEvent event, WindowHandle hDlg)
 {
     switch (event) {
     case HookEvent::InitDialog: object.raiseInitDialog(hDlg); break;
@@ -117,7 +117,7 @@ bool raiseUntraced(dialogs::cCommonDialog &object, HookEvent event, dialogs::Win
 
 } // namespace
 
-bool raiseEvent(dialogs::cCommonDialog &object, HookEvent event, dialogs::WindowHandle hDlg)
+bool raiseEvent(cCommonDialog &object, HookEvent event, WindowHandle hDlg)
 {
     if (!object.HookDialog() || !lcEvents().isDebugEnabled())
         return raiseUntraced(object, event, hDlg);
@@ -131,7 +131,7 @@ bool raiseEvent(dialogs::cCommonDialog &object, HookEvent event, dialogs::Window
         else
             qCDebug(lcEvents, "%s hDlg=0x%x", name, unsigned(hDlg));
         return refused;
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const NumberedError &error) {
         qCDebug(lcEvents, "%s hDlg=0x%x raised error %d: %s", name, unsigned(hDlg), int(error.number()),
                 qUtf8Printable(error.description()));
         throw;

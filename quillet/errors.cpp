@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-namespace toolkit {
+namespace quillet {
 
 // The classic runtime's texts stay as people know them. The dialog component's own are its
 // texts, in the user's language once the component has loaded its translation.
@@ -42,4 +42,4 @@ NumberedError::NumberedError(int32_t number, QString description)
 
 NumberedError::NumberedError(int32_t number) : NumberedError(number, errorDescription(number)) {}
 
-} // namespace toolkit
+} // namespace quillet

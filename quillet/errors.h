@@ -8,7 +8,7 @@
 #include <exception>
 #include <string>
 
-namespace toolkit {
+namespace quillet {
 
 // Every layer reports failures as one numbered-error type. The numbers follow the
 // classic BASIC runtime where it has one, so that people who know it recognise them;
@@ -57,4 +57,4 @@ private:
     std::string m_what;
 };
 
-} // namespace toolkit
+} // namespace quillet

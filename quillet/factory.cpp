@@ -9,12 +9,12 @@ Functions::Functions()
     loadTranslations();
 }
 
-dialogs::DialogRef Factory::createDialog()
+DialogRef Factory::createDialog()
 {
     return std::make_shared<CommonDialog>();
 }
 
-dialogs::DialogFunctions &Factory::functions()
+DialogFunctions &Factory::functions()
 {
     if (!m_functions)
         m_functions = std::make_unique<Functions>();

@@ -23,9 +23,6 @@ namespace quillet {
 
 namespace {
 
-using toolkit::ColorRef;
-using toolkit::rgb;
-
 struct NamedColor {
     const char *name;
     ColorRef color;
@@ -54,7 +51,7 @@ const NamedColor namedColors[] = {
 QIcon swatch(ColorRef color)
 {
     QPixmap pixmap(16, 12);
-    pixmap.fill(toolkit::toQColor(color));
+    pixmap.fill(toQColor(color));
     return QIcon(pixmap);
 }
 
@@ -111,11 +108,11 @@ FontDialog::Options optionsFor(const CommonDialog &dialog)
     options.minSize = dialog.MinFontSize();
     options.maxSize = dialog.MaxFontSize();
     if (options.lowestSize() > options.highestSize())
-        throw toolkit::NumberedError(toolkit::err::FontSizeRange);
+        throw NumberedError(err::FontSizeRange);
     return options;
 }
 
-FontChoice startOf(const toolkit::FontObject *font, ColorRef color)
+FontChoice startOf(const FontObject *font, ColorRef color)
 {
     FontChoice start;
     const QFont qfont = font ? font->font() : QFont();
@@ -192,7 +189,7 @@ void FontDialog::buildControls()
     // Some desktops' themes give Cancel the key C, which belongs to the colour list, as in
     // the Windows dialog; Escape cancels.
     QPushButton *cancel = m_buttons->button(QDialogButtonBox::Cancel);
-    cancel->setText(toolkit::withoutAccessKey(cancel->text()));
+    cancel->setText(withoutAccessKey(cancel->text()));
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -200,7 +197,7 @@ void FontDialog::buildControls()
     const auto label = [this](const QString &caption, QWidget *buddy) {
         auto *named = new QLabel(caption, this);
         named->setBuddy(buddy);
-        buddy->setAccessibleName(toolkit::withoutAccessKey(caption).chopped(1));
+        buddy->setAccessibleName(withoutAccessKey(caption).chopped(1));
         return named;
     };
     m_sizes->setAccessibleName(tr("Sizes"));
@@ -285,7 +282,7 @@ void FontDialog::updateSample()
     const FontChoice current = choice();
     m_sample->setFont(fontOf(current));
     QPalette palette = m_sample->palette();
-    palette.setColor(QPalette::WindowText, toolkit::toQColor(current.color));
+    palette.setColor(QPalette::WindowText, toQColor(current.color));
     m_sample->setPalette(palette);
 }
 
@@ -318,9 +315,9 @@ void showFontDialog(CommonDialog &dialog)
     }
 
     const FontChoice chosen = fontDialog.choice();
-    toolkit::FontRef font = dialog.Font();
+    FontRef font = dialog.Font();
     if (!font) {
-        font = std::make_shared<toolkit::FontObject>();
+        font = std::make_shared<FontObject>();
         dialog.setFont(font);
     }
     // Written into the object that was handed in, so a control that owns it shows the choice at once.

@@ -28,7 +28,7 @@ struct FontChoice {
     bool italic = false;
     bool underline = false;
     bool strikeout = false;
-    toolkit::ColorRef color = 0;
+    ColorRef color = 0;
 };
 
 class QUILLET_EXPORT FontDialog : public QDialog {
@@ -54,7 +54,7 @@ public:
 
 private:
     void buildControls();
-    void fillColors(toolkit::ColorRef start);
+    void fillColors(ColorRef start);
     void select(const FontChoice &start);
     void fillSizes();
     void sizeListChanged();

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-namespace toolkit {
+namespace quillet {
 
 FontObject::FontObject() : m_font(QApplication::font()) {}
 
@@ -78,4 +78,4 @@ void FontObject::setCharset(int charset)
     emit changed();
 }
 
-} // namespace toolkit
+} // namespace quillet

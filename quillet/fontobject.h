@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace toolkit {
+namespace quillet {
 
 // The live font object of a control: the control owns one and draws with whatever it
 // holds, so changing a property changes the control's text at once. Shared by
@@ -58,4 +58,4 @@ private:
 
 using FontRef = std::shared_ptr<FontObject>;
 
-} // namespace toolkit
+} // namespace quillet

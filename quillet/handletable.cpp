@@ -1,6 +1,6 @@
 #include <quillet/handletable.h>
 
-namespace toolkit {
+namespace quillet {
 
 HandleTable &HandleTable::instance()
 {
@@ -30,4 +30,4 @@ QWidget *HandleTable::widget(WindowHandle handle) const
     return m_widgets.value(handle).data();
 }
 
-} // namespace toolkit
+} // namespace quillet

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-namespace toolkit {
+namespace quillet {
 
 // Window and dialog handles are 32-bit numbers issued here, never pointers or X11 ids.
 // 0 means no window.
@@ -31,4 +31,4 @@ private:
     WindowHandle m_next = 0x10000;
 };
 
-} // namespace toolkit
+} // namespace quillet

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
-namespace toolkit {
+namespace quillet {
 
 int execAndReturnFocus(QDialog &dialog)
 {
@@ -15,8 +15,8 @@ int execAndReturnFocus(QDialog &dialog)
     const QPointer<QWidget> owner = parent ? parent->window() : QApplication::activeWindow();
     const int result = dialog.exec();
     if (owner && owner->isVisible())
-        quillet::giveKeyboardTo(owner);
+        giveKeyboardTo(owner);
     return result;
 }
 
-} // namespace toolkit
+} // namespace quillet

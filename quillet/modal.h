@@ -4,7 +4,7 @@
 
 class QDialog;
 
-namespace toolkit {
+namespace quillet {
 
 // Runs the dialog modally, then gives the keyboard back to the window it belongs to (or, for a
 // dialog without an owner, to the window that had the keyboard), as Windows does when a modal
@@ -12,4 +12,4 @@ namespace toolkit {
 // the focus to the root window when the dialog goes. Returns what exec() returned.
 QUILLET_PRIVATE_EXPORT int execAndReturnFocus(QDialog &dialog);
 
-} // namespace toolkit
+} // namespace quillet

@@ -22,9 +22,9 @@ namespace {
 
 constexpr int32_t PD_PRINTSETUP = 0x40;
 
-QPrinter &printerOf(toolkit::PrinterObject *printer)
+QPrinter &printerOf(PrinterObject *printer)
 {
-    return (printer ? *printer : toolkit::PrinterObject::instance()).printer();
+    return (printer ? *printer : PrinterObject::instance()).printer();
 }
 
 // A dialog works on a copy of the printer's settings; the copy goes back to the printer
@@ -149,7 +149,7 @@ int32_t windowsPaperNumber(const QPageSize &size)
 // and puts it back as it was afterwards.
 class HookSwitch {
 public:
-    HookSwitch(dialogs::cCommonDialog &dialog, bool on) : m_dialog(dialog), m_was(dialog.HookDialog())
+    HookSwitch(cCommonDialog &dialog, bool on) : m_dialog(dialog), m_was(dialog.HookDialog())
     {
         if (on && !m_was)
             m_dialog.setHookDialog(true);
@@ -163,7 +163,7 @@ public:
     HookSwitch &operator=(const HookSwitch &) = delete;
 
 private:
-    dialogs::cCommonDialog &m_dialog;
+    cCommonDialog &m_dialog;
     bool m_was;
 };
 
@@ -194,10 +194,10 @@ void showPrintDialog(CommonDialog &dialog)
 // The meaning of each position is in quillet/README.md. Only the result says whether the
 // user confirmed; a cancel never raises, whatever the event dialog's RaiseOnCancel. The event
 // dialog is held for the call: the caller's reference may go with the owner window.
-static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paperWidth, int32_t &paperHeight,
+static bool pageSetup(WindowHandle owner, int32_t flags, int32_t &paperWidth, int32_t &paperHeight,
                       int32_t &marginLeft, int32_t &marginTop, int32_t &marginRight, int32_t &marginBottom,
-                      int32_t &orientation, int32_t &paperSize, int32_t &copies, toolkit::PrinterObject *printer,
-                      int32_t &extendedError, bool raiseEvents, const dialogs::DialogRef eventDialog)
+                      int32_t &orientation, int32_t &paperSize, int32_t &copies, PrinterObject *printer,
+                      int32_t &extendedError, bool raiseEvents, const DialogRef eventDialog)
 {
     extendedError = 0;
     // The events go to the event dialog; without one a silent stand-in takes them.
@@ -206,7 +206,7 @@ static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paper
     if (eventDialog && raiseEvents) {
         events = dynamic_cast<CommonDialog *>(eventDialog.get());
         if (!events)
-            throw toolkit::NumberedError(toolkit::err::BadArgument,
+            throw NumberedError(err::BadArgument,
                                          Texts::tr("The dialog object handed to the page setup dialog does not "
                                                    "belong to this component"));
     }
@@ -241,24 +241,24 @@ static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paper
     return true;
 }
 
-bool Functions::PageSetupDialog(dialogs::WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
+bool Functions::PageSetupDialog(WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
                                 int32_t &paperHeight, int32_t &marginLeft, int32_t &marginTop, int32_t &marginRight,
                                 int32_t &marginBottom, int32_t &, int32_t &, int32_t &, int32_t &,
                                 int32_t &orientation, int32_t &paperSize, int32_t &, int32_t &copies, int32_t &,
-                                toolkit::PrinterObject *&printer, int32_t &extendedError, bool &hooked,
-                                dialogs::DialogRef &eventDialog)
+                                PrinterObject *&printer, int32_t &extendedError, bool &hooked,
+                                DialogRef &eventDialog)
 {
     m_extendedError = 0;
     return pageSetup(owner, flags, paperWidth, paperHeight, marginLeft, marginTop, marginRight, marginBottom,
                      orientation, paperSize, copies, printer, extendedError, hooked, eventDialog);
 }
 
-bool Functions::HookedPageSetupDialog(dialogs::WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
+bool Functions::HookedPageSetupDialog(WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
                                       int32_t &paperHeight, int32_t &marginLeft, int32_t &marginTop,
                                       int32_t &marginRight, int32_t &marginBottom, int32_t &, int32_t &, int32_t &,
                                       int32_t &, int32_t &orientation, int32_t &paperSize, int32_t &,
-                                      int32_t &copies, int32_t &, toolkit::PrinterObject *&printer,
-                                      int32_t &extendedError, bool &, dialogs::DialogRef &eventDialog)
+                                      int32_t &copies, int32_t &, PrinterObject *&printer,
+                                      int32_t &extendedError, bool &, DialogRef &eventDialog)
 {
     m_extendedError = 0;
     return pageSetup(owner, flags, paperWidth, paperHeight, marginLeft, marginTop, marginRight, marginBottom,

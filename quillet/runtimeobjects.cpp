@@ -5,7 +5,7 @@
 #include <QPrinter>
 #include <QScreen>
 
-namespace toolkit {
+namespace quillet {
 
 PrinterObject &PrinterObject::instance()
 {
@@ -43,4 +43,4 @@ QRect ScreenObject::availableGeometry() const
     return screen ? screen->availableGeometry() : QRect();
 }
 
-} // namespace toolkit
+} // namespace quillet

@@ -8,7 +8,7 @@
 
 class QPrinter;
 
-namespace toolkit {
+namespace quillet {
 
 // The runtime's printer object: the program's current printer. The QPrinter behind it
 // is made on first use, since asking the print system can be slow.
@@ -38,4 +38,4 @@ private:
     ScreenObject() = default;
 };
 
-} // namespace toolkit
+} // namespace quillet

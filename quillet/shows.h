@@ -10,11 +10,11 @@ class CommonDialog;
 
 void showOpenDialog(CommonDialog &dialog);
 void showSaveDialog(CommonDialog &dialog);
-void splitMultiSelection(const CommonDialog &dialog, QString &directory, toolkit::StringArray &names, int32_t &count);
+void splitMultiSelection(const CommonDialog &dialog, QString &directory, StringArray &names, int32_t &count);
 void showColorDialog(CommonDialog &dialog);
 void showFontDialog(CommonDialog &dialog);
 void showPrintDialog(CommonDialog &dialog);
 void showHelp(CommonDialog &dialog);
-void centreDialog(dialogs::WindowHandle hDlg, const dialogs::CentreTarget &target);
+void centreDialog(WindowHandle hDlg, const CentreTarget &target);
 
 } // namespace quillet

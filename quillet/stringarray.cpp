@@ -2,7 +2,7 @@
 
 #include <quillet/errors.h>
 
-namespace toolkit {
+namespace quillet {
 
 void StringArray::requireAllocated() const
 {
@@ -45,4 +45,4 @@ void StringArray::clear()
     m_values.clear();
 }
 
-} // namespace toolkit
+} // namespace quillet

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace toolkit {
+namespace quillet {
 
 // A one-dimensional string array with its own lower bound, as the classic runtime hands
 // them over. An array that was never dimensioned has no elements and no bounds; reading
@@ -33,4 +33,4 @@ private:
     QStringList m_values;
 };
 
-} // namespace toolkit
+} // namespace quillet

@@ -56,7 +56,7 @@ void TabStrip::addTab(const QString &caption, const QString &description)
 int TabStrip::checkedIndex(int index) const
 {
     if (index < 1 || index > count())
-        throw NumberedError(err::SubscriptOutOfRange);
+        throw quillet::NumberedError(quillet::err::SubscriptOutOfRange);
     return index - 1;
 }
 

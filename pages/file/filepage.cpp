@@ -32,9 +32,9 @@ void FilePage::trapped(const std::function<void()> &command)
 }
 
 // The set-up the open, save and multi-open commands share, in their order.
-dialogs::DialogRef FilePage::newObjectDialog(int32_t flags)
+quillet::DialogRef FilePage::newObjectDialog(int32_t flags)
 {
-    const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+    const quillet::DialogRef dialog = m_context.dialogFactory().createDialog();
     dialog->setTitle(objectTitle);
     dialog->setRaiseOnCancel(true);
     dialog->setOwnerWindow(m_context.windowHandle());
@@ -45,7 +45,7 @@ dialogs::DialogRef FilePage::newObjectDialog(int32_t flags)
     return dialog;
 }
 
-void FilePage::showChosenFile(const dialogs::cCommonDialog &dialog)
+void FilePage::showChosenFile(const quillet::cCommonDialog &dialog)
 {
     m_controls.txtFileName->setText(dialog.FileName());
     m_controls.txtFilter->setText(dialog.Filter());
@@ -69,9 +69,9 @@ void FilePage::cmdGlobal_Click()
     QString defaultExtension = QStringLiteral("TXT");
     int32_t flags = 0;
     int32_t flagsEx = 0;
-    dialogs::DialogRef noDialog;
+    quillet::DialogRef noDialog;
 
-    dialogs::DialogFunctions &functions = m_context.dialogFactory().functions();
+    quillet::DialogFunctions &functions = m_context.dialogFactory().functions();
     toolkit::MessageService &messages = m_context.messages();
     if (functions.ChooseOpenFile(fileName, fileTitle, fileMustExist, multiSelect, readOnly, hideReadOnly, filter,
                                  filterIndex, directory, title, defaultExtension, owner, flags, flagsEx, noDialog)) {
@@ -89,7 +89,7 @@ void FilePage::cmdGlobal_Click()
 void FilePage::cmdClassOpen_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = newObjectDialog(openFlags);
+        const quillet::DialogRef dialog = newObjectDialog(openFlags);
         dialog->ShowOpenDialog();
         showChosenFile(*dialog);
     });
@@ -98,7 +98,7 @@ void FilePage::cmdClassOpen_Click()
 void FilePage::cmdClassSave_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = newObjectDialog(saveFlags);
+        const quillet::DialogRef dialog = newObjectDialog(saveFlags);
         dialog->setFileName(saveFileName);
         dialog->ShowSaveDialog();
         // The boxes show the choice whether or not the write succeeded; a failure is told after.
@@ -112,11 +112,11 @@ void FilePage::cmdClassSave_Click()
 void FilePage::cmdMultiOpen_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = newObjectDialog(multiOpenFlags);
+        const quillet::DialogRef dialog = newObjectDialog(multiOpenFlags);
         dialog->ShowOpenDialog();
 
         QString directory;
-        toolkit::StringArray names;
+        quillet::StringArray names;
         int32_t count = 0;
         dialog->SplitMultiSelection(directory, names, count);
         m_controls.txtFilter->setText(dialog->Filter());
@@ -140,7 +140,7 @@ void FilePage::cmdMultiOpen_Click()
 void FilePage::cmdHookOpen_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = m_context.requireHookDialog();
+        const quillet::DialogRef dialog = m_context.requireHookDialog();
         dialog->setTitle(objectTitle);
         dialog->setRaiseOnCancel(true);
         dialog->setFlags(openFlags);

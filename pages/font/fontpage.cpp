@@ -23,17 +23,17 @@ void AllowDigitsOnly(int16_t &KeyAscii, toolkit::MessageService &messages)
 void FontPage::cmdFont_Click()
 {
     m_context.runDialogCommand(PageContext::DialogUse::OwnObject,
-                               [this](dialogs::cCommonDialog &dialog) { chooseFont(dialog); });
+                               [this](quillet::cCommonDialog &dialog) { chooseFont(dialog); });
 }
 
 void FontPage::cmdFontHooked_Click()
 {
     // m_cHookDlg keeps every property set here for the next hooked command.
     m_context.runDialogCommand(PageContext::DialogUse::Hooked,
-                               [this](dialogs::cCommonDialog &dialog) { chooseFont(dialog); });
+                               [this](quillet::cCommonDialog &dialog) { chooseFont(dialog); });
 }
 
-void FontPage::chooseFont(dialogs::cCommonDialog &dialog)
+void FontPage::chooseFont(quillet::cCommonDialog &dialog)
 {
     toolkit::PictureBox &sample = *m_controls.picFontSample;
     // The sample's own font object, not a copy: what the dialog writes into it shows at once.
@@ -46,9 +46,9 @@ void FontPage::chooseFont(dialogs::cCommonDialog &dialog)
     dialog.setMaxFontSize(toolkit::textToInt32(m_controls.txtFontMax->text()));
     dialog.ShowFontDialog();
 
-    const toolkit::FontRef chosen = dialog.Font();
+    const quillet::FontRef chosen = dialog.Font();
     if (!chosen)
-        throw toolkit::NumberedError(toolkit::err::BadArgument, QStringLiteral("The font dialog gave back no font"));
+        throw quillet::NumberedError(quillet::err::BadArgument, QStringLiteral("The font dialog gave back no font"));
     // Only the face name travels this way; the sample keeps its own font object.
     sample.fontObject()->putDefaultProperty(*chosen);
     sample.setForeColor(dialog.FontColor());

@@ -61,12 +61,12 @@ void pressOk(QDialog &dialog)
     dialog.accept();
 }
 
-void chooseColor(QColorDialog &dialog, toolkit::ColorRef color)
+void chooseColor(QColorDialog &dialog, ColorRef color)
 {
-    dialog.setCurrentColor(toolkit::toQColor(color));
+    dialog.setCurrentColor(toQColor(color));
 }
 
-bool addCustomColor(QColorDialog &dialog, toolkit::ColorRef color)
+bool addCustomColor(QColorDialog &dialog, ColorRef color)
 {
     chooseColor(dialog, color);
     for (auto *button : dialog.findChildren<QPushButton *>()) {
@@ -79,7 +79,7 @@ bool addCustomColor(QColorDialog &dialog, toolkit::ColorRef color)
     return false;
 }
 
-void pickColor(toolkit::ColorRef color)
+void pickColor(ColorRef color)
 {
     whenDialogAppears<QColorDialog>([color](QColorDialog *dialog) {
         chooseColor(*dialog, color);

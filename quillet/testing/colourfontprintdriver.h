@@ -25,11 +25,11 @@ namespace quillet::testing {
 void pressOk(QDialog &dialog);
 
 // Colour dialog: sets the current colour, as picking it in the dialog does.
-void chooseColor(QColorDialog &dialog, toolkit::ColorRef color);
+void chooseColor(QColorDialog &dialog, ColorRef color);
 // Picks the colour and presses "Add to Custom Colors".
-bool addCustomColor(QColorDialog &dialog, toolkit::ColorRef color);
+bool addCustomColor(QColorDialog &dialog, ColorRef color);
 // The next colour dialog: pick the colour, press OK.
-void pickColor(toolkit::ColorRef color);
+void pickColor(ColorRef color);
 
 // What to change in the font dialog; whatever is left empty stays as the dialog shows it.
 struct FontPick {
@@ -38,7 +38,7 @@ struct FontPick {
     std::optional<QString> style; // one of FontDialog::styleNames()
     std::optional<bool> underline;
     std::optional<bool> strikeout;
-    std::optional<toolkit::ColorRef> color; // must be in the colour list
+    std::optional<ColorRef> color; // must be in the colour list
 };
 // False (with a warning) when a control or item it needs is missing.
 bool chooseFont(FontDialog &dialog, const FontPick &pick);

@@ -11,13 +11,13 @@
 
 namespace quillet::testing {
 
-class EventRecorder : public dialogs::DialogEvents {
+class EventRecorder : public DialogEvents {
 public:
     QStringList events;
     // The hDlg that InitDIalog handed over.
-    dialogs::WindowHandle initHandle = 0;
+    WindowHandle initHandle = 0;
     // The hDlg of every event that carries one, in order.
-    QList<dialogs::WindowHandle> handles;
+    QList<WindowHandle> handles;
     // DialogOK refuses this many OKs before it lets one through.
     int refuseOks = 0;
     // DialogOK raises this error instead of answering.
@@ -30,25 +30,25 @@ public:
     {
         events << QStringLiteral("DialogOK");
         if (failOnOk)
-            throw toolkit::NumberedError(*failOnOk);
+            throw NumberedError(*failOnOk);
         if (refuseOks > 0) {
             --refuseOks;
             bCancel = true;
         }
     }
-    void FileChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("FileChange"), hDlg); }
-    void FolderChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("FolderChange"), hDlg); }
-    void InitDIalog(dialogs::WindowHandle hDlg) override
+    void FileChange(WindowHandle hDlg) override { note(QStringLiteral("FileChange"), hDlg); }
+    void FolderChange(WindowHandle hDlg) override { note(QStringLiteral("FolderChange"), hDlg); }
+    void InitDIalog(WindowHandle hDlg) override
     {
         note(QStringLiteral("InitDIalog"), hDlg);
         initHandle = hDlg;
         if (failOnInit)
-            throw toolkit::NumberedError(*failOnInit);
+            throw NumberedError(*failOnInit);
     }
-    void TypeChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("TypeChange"), hDlg); }
+    void TypeChange(WindowHandle hDlg) override { note(QStringLiteral("TypeChange"), hDlg); }
 
 private:
-    void note(const QString &event, dialogs::WindowHandle hDlg)
+    void note(const QString &event, WindowHandle hDlg)
     {
         events << event;
         handles << hDlg;

@@ -71,8 +71,8 @@ constexpr Expected Controls[] = {
 };
 
 struct World {
-    dialogs::testing::RecordingFactory factory;
-    dialogs::testing::ScriptedMessages messages;
+    doubles::RecordingFactory factory;
+    doubles::ScriptedMessages messages;
     app::fTest window{factory, messages};
 
     QWidget *get(const QString &name) const { return window.control(name); }

@@ -102,8 +102,8 @@ class LayoutTest : public QObject {
     Q_OBJECT
 private:
     struct World {
-        dialogs::testing::RecordingFactory factory;
-        dialogs::testing::ScriptedMessages messages;
+        doubles::RecordingFactory factory;
+        doubles::ScriptedMessages messages;
         app::fTest window{factory, messages};
     };
 

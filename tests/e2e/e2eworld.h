@@ -15,7 +15,7 @@ namespace e2e {
 
 struct World {
     quillet::Factory factory;
-    dialogs::testing::ScriptedMessages messages;
+    doubles::ScriptedMessages messages;
     app::fTest window{factory, messages};
 
     template <class T>

@@ -21,7 +21,7 @@ struct Seen {
     bool hookRaisesOnCancel = false;
 };
 
-void cancelNextDialog(Seen &seen, const dialogs::DialogRef &hook)
+void cancelNextDialog(Seen &seen, const quillet::DialogRef &hook)
 {
     quillet::testing::whenModalAppears([&seen, hook](QWidget *modal) {
         if (qobject_cast<QPrintDialog *>(modal))

@@ -15,10 +15,10 @@ private slots:
         e2e::World world;
         world.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&world.window));
-        QVERIFY(!toolkit::PrinterObject::instance().isCreated());
+        QVERIFY(!quillet::PrinterObject::instance().isCreated());
 
         QPrinter &printer = world.window.printer().printer();
-        QVERIFY(toolkit::PrinterObject::instance().isCreated());
+        QVERIFY(quillet::PrinterObject::instance().isCreated());
         QCOMPARE(&world.window.printer().printer(), &printer);
     }
 };

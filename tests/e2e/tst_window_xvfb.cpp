@@ -47,8 +47,8 @@
 
 #include <memory>
 
-using dialogs::cCommonDialog;
-using toolkit::ColorRef;
+using quillet::cCommonDialog;
+using quillet::ColorRef;
 
 namespace {
 
@@ -809,7 +809,7 @@ void tst_WindowXvfb::colour()
     QCOMPARE(picColor->backColor(), colour);
     QCOMPARE(text("txtColorNo"), number);
     const QRect centre(picColor->mapToGlobal(picColor->rect().center()), QSize(1, 1));
-    QTRY_COMPARE(onServer(centre).pixel(0, 0), toolkit::toQColor(colour).rgb());
+    QTRY_COMPARE(onServer(centre).pixel(0, 0), quillet::toQColor(colour).rgb());
 }
 
 void tst_WindowXvfb::customColoursRoundTrip()
@@ -844,7 +844,7 @@ void tst_WindowXvfb::customColoursRoundTrip()
     look.confirm = false;
     look.whileUp = [offered](QDialog *) {
         for (int i = 0; i < 16; ++i)
-            *offered << QString::number(toolkit::fromQColor(QColorDialog::customColor(i)));
+            *offered << QString::number(quillet::fromQColor(QColorDialog::customColor(i)));
     };
     answerDialog(&m_tester->window, look);
     QVERIFY2(click("cmdColor"), qPrintable(m_problem));
@@ -865,8 +865,8 @@ void tst_WindowXvfb::font_data()
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QString>("face");
     QTest::addColumn<ColorRef>("colour");
-    QTest::newRow("plain") << QByteArray("cmdFont") << "DejaVu Serif" << toolkit::rgb(255, 0, 0);
-    QTest::newRow("hooked") << QByteArray("cmdFontHooked") << "DejaVu Sans Mono" << toolkit::rgb(0, 0, 255);
+    QTest::newRow("plain") << QByteArray("cmdFont") << "DejaVu Serif" << quillet::rgb(255, 0, 0);
+    QTest::newRow("hooked") << QByteArray("cmdFontHooked") << "DejaVu Sans Mono" << quillet::rgb(0, 0, 255);
 }
 
 void tst_WindowXvfb::font()
@@ -986,7 +986,7 @@ void tst_WindowXvfb::print()
     QVERIFY(selectTab(4));
     // The commands only show their dialogs. A page painted onto the program's printer (the PDF
     // printer, on a machine without printers) would land in this file.
-    QPrinter &printer = toolkit::PrinterObject::instance().printer();
+    QPrinter &printer = quillet::PrinterObject::instance().printer();
     const QString output = path(QStringLiteral("printed-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
     printer.setOutputFileName(output);
 

@@ -5,8 +5,8 @@
 
 #include <QtTest>
 
-using dialogs::testing::Outcome;
-using toolkit::ColorRef;
+using doubles::Outcome;
+using quillet::ColorRef;
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 // and can make that redraw fail.
 class ColourContext : public pagetest::FakeContext {
 public:
-    ColourContext(dialogs::DialogFactory &factory, toolkit::PictureBox &picColor)
+    ColourContext(quillet::DialogFactory &factory, toolkit::PictureBox &picColor)
         : FakeContext(factory), m_picColor(picColor)
     {
     }
@@ -24,7 +24,7 @@ public:
         FakeContext::ShowColorNumber();
         numbersShownFor << m_picColor.backColor();
         if (numberError != 0)
-            throw toolkit::NumberedError(numberError);
+            throw quillet::NumberedError(numberError);
     }
 
     QList<ColorRef> numbersShownFor;
@@ -35,7 +35,7 @@ private:
 };
 
 struct ColourWorld {
-    dialogs::testing::RecordingFactory factory;
+    doubles::RecordingFactory factory;
     toolkit::PictureBox picColor;
     toolkit::MultiLineTextBox txtINIFile;
     ColourContext context{factory, picColor};
@@ -117,7 +117,7 @@ private slots:
                 << hooked << Outcome::error(20005, "The colour dialog is broken") << 0 << before
                 << QList<ColorRef>{} << QStringList{"Error: The colour dialog is broken"};
             QTest::addRow("%s, number fails", which)
-                << hooked << colourChosen(blue) << int32_t(toolkit::err::Overflow) << blue
+                << hooked << colourChosen(blue) << int32_t(quillet::err::Overflow) << blue
                 << QList<ColorRef>{blue} << QStringList{"Error: Overflow"};
         }
     }
@@ -134,7 +134,7 @@ private slots:
         world.picColor.setBackColor(0xC0FFEE);
         world.context.numberError = numberError;
         world.factory.script(outcome);
-        const int liveBefore = dialogs::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::cCommonDialog::liveObjects();
 
         world.click(hooked);
 
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(world.context.numbersShownFor, numbersShownFor);
         QCOMPARE(world.context.messageService.shown, messages);
         // The plain command's own object is gone on every path; m_cHookDlg stays.
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
     }
 
     void hookedChoiceLeavesItsPropertiesOnHookDialog()
@@ -151,7 +151,7 @@ private slots:
         world.factory.script(colourChosen(255));
         world.page.cmdColorHook_Click();
 
-        const dialogs::DialogRef hook = world.context.hookDialog();
+        const quillet::DialogRef hook = world.context.hookDialog();
         QVERIFY(hook->HookDialog());
         QVERIFY(hook->RaiseOnCancel());
         QCOMPARE(hook->Flags(), 258);

@@ -20,7 +20,7 @@
 
 using pages::QuickFileRead;
 using pages::QuickFileWrite;
-namespace err = toolkit::err;
+namespace err = quillet::err;
 
 namespace {
 

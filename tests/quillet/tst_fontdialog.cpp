@@ -18,7 +18,7 @@
 
 using namespace quillet;
 using namespace quillet::testing;
-using toolkit::ColorRef;
+using quillet::ColorRef;
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Held {
     bool operator==(const Held &) const = default;
 };
 
-Held held(const toolkit::FontObject &font)
+Held held(const quillet::FontObject &font)
 {
     return {font.Name(), font.Size(), font.Bold(), font.Italic(), font.Underline(), font.Strikethrough()};
 }
@@ -50,11 +50,11 @@ char *toString(const Held &h)
                                   .arg(h.strikeout)));
 }
 
-toolkit::FontRef serif12()
+quillet::FontRef serif12()
 {
     QFont font(Serif);
     font.setPointSize(12);
-    return std::make_shared<toolkit::FontObject>(font);
+    return std::make_shared<quillet::FontObject>(font);
 }
 
 // Cancels any dialog that comes up while it lives: a dialog that should not have been
@@ -205,11 +205,11 @@ void TestFontDialog::minAboveMaxRaises()
     QString description;
     try {
         dialog.ShowFontDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         raised = error.number();
         description = error.description();
     }
-    QCOMPARE(raised, int(toolkit::err::FontSizeRange));
+    QCOMPARE(raised, int(quillet::err::FontSizeRange));
     QVERIFY2(description.contains(QLatin1String("smallest")) && description.contains(QLatin1String("largest")),
              qPrintable(description));
     QCOMPARE(held(*font), before);
@@ -281,7 +281,7 @@ void TestFontDialog::startsFromHandedFont()
     start.setBold(bold);
     start.setItalic(italic);
     CommonDialog dialog;
-    dialog.setFont(std::make_shared<toolkit::FontObject>(start));
+    dialog.setFont(std::make_shared<quillet::FontObject>(start));
     dialog.setFlags(257);
     dialog.setFontColor(ColorRef(0x80000012)); // a system colour reference
     dialog.setMinFontSize(maxSize ? 8 : 0);
@@ -342,7 +342,7 @@ void TestFontDialog::okWritesChoiceBack_data()
     QTest::addColumn<ColorRef>("color");
     QTest::addColumn<Held>("written");
     QTest::addColumn<ColorRef>("colorOut");
-    const ColorRef red = toolkit::rgb(255, 0, 0);
+    const ColorRef red = quillet::rgb(255, 0, 0);
     // The font handed in is DejaVu Serif 12, bold, italic, underlined and struck out, in navy.
     QTest::newRow("with effects") << 257 << QStringLiteral("Bold") << true << red
                                   << Held{Mono, 14, true, false, true, true} << red;
@@ -366,7 +366,7 @@ void TestFontDialog::okWritesChoiceBack()
     font->setItalic(true);
     font->setUnderline(true);
     font->setStrikethrough(true);
-    QSignalSpy changed(font.get(), &toolkit::FontObject::changed);
+    QSignalSpy changed(font.get(), &quillet::FontObject::changed);
     CommonDialog dialog;
     dialog.setFont(font);
     dialog.setFontColor(ColorRef(0x00800000)); // navy
@@ -394,7 +394,7 @@ void TestFontDialog::cancelChangesNothing()
     QFETCH(bool, raiseOnCancel);
     const auto font = serif12();
     const Held before = held(*font);
-    QSignalSpy changed(font.get(), &toolkit::FontObject::changed);
+    QSignalSpy changed(font.get(), &quillet::FontObject::changed);
     CommonDialog dialog;
     dialog.setFont(font);
     dialog.setFontColor(ColorRef(0x00800000));
@@ -402,16 +402,16 @@ void TestFontDialog::cancelChangesNothing()
     dialog.setFlags(257);
     whenDialogAppears<FontDialog>([](FontDialog *fontDialog) {
         // The user changes everything, then thinks better of it.
-        QVERIFY(chooseFont(*fontDialog, {Mono, 20, QStringLiteral("Bold"), true, true, toolkit::rgb(255, 0, 0)}));
+        QVERIFY(chooseFont(*fontDialog, {Mono, 20, QStringLiteral("Bold"), true, true, quillet::rgb(255, 0, 0)}));
         fontDialog->reject();
     });
     int raised = 0;
     try {
         dialog.ShowFontDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         raised = error.number();
     }
-    QCOMPARE(raised, raiseOnCancel ? dialogs::CancelError : 0);
+    QCOMPARE(raised, raiseOnCancel ? quillet::CancelError : 0);
     QCOMPARE(held(*font), before);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(dialog.FontColor(), ColorRef(0x00800000));
@@ -477,7 +477,7 @@ void TestFontDialog::handlerErrorEndsTheDialog()
     const Held before = held(*font);
     CommonDialog dialog;
     EventRecorder recorder;
-    recorder.failOnOk = toolkit::err::Overflow;
+    recorder.failOnOk = quillet::err::Overflow;
     dialog.subscribe(&recorder);
     dialog.setHookDialog(true);
     dialog.setFont(font);
@@ -486,11 +486,11 @@ void TestFontDialog::handlerErrorEndsTheDialog()
     int raised = 0;
     try {
         dialog.ShowFontDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         raised = error.number();
     }
     // The handler's own error comes out of the Show call, not the cancel, and nothing is written.
-    QCOMPARE(raised, int(toolkit::err::Overflow));
+    QCOMPARE(raised, int(quillet::err::Overflow));
     QCOMPARE(held(*font), before);
     QCOMPARE(recorder.events, (QStringList{QStringLiteral("InitDIalog"), QStringLiteral("DialogOK"),
                                            QStringLiteral("DialogClose")}));

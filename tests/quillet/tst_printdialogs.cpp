@@ -27,20 +27,20 @@ namespace {
 
 QPrinter &runtimePrinter()
 {
-    return toolkit::PrinterObject::instance().printer();
+    return quillet::PrinterObject::instance().printer();
 }
 
 // The twenty-one arguments of the page setup functions, as a caller's variables.
 struct PageSetupCall {
-    dialogs::WindowHandle owner = 0;
+    quillet::WindowHandle owner = 0;
     int32_t flags = 0, paperWidth = 0, paperHeight = 0;
     int32_t marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
     int32_t minLeft = 0, minTop = 0, minRight = 0, minBottom = 0;
     int32_t orientation = 0, paperSize = 0, paperSource = 0, copies = 0, reserved = 0;
-    toolkit::PrinterObject *printer = &toolkit::PrinterObject::instance();
+    quillet::PrinterObject *printer = &quillet::PrinterObject::instance();
     int32_t extendedError = 0;
     bool hooked = false;
-    dialogs::DialogRef eventDialog;
+    quillet::DialogRef eventDialog;
 
     bool run(bool hookedForm)
     {
@@ -58,7 +58,7 @@ int raisedBy(const std::function<void()> &call)
 {
     try {
         call();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         return error.number();
     }
     return 0;
@@ -113,7 +113,7 @@ void TestPrintDialogs::printOkAndCancel_data()
     QTest::addColumn<int>("raised");
     for (const auto &[flags, form] : {std::pair{0, "print"}, std::pair{0x40, "print setup"}}) {
         QTest::addRow("%s OK", form) << flags << true << true << 0;
-        QTest::addRow("%s cancel, RaiseOnCancel", form) << flags << false << true << int(dialogs::CancelError);
+        QTest::addRow("%s cancel, RaiseOnCancel", form) << flags << false << true << int(quillet::CancelError);
         QTest::addRow("%s cancel", form) << flags << false << false << 0;
     }
 }
@@ -254,7 +254,7 @@ void TestPrintDialogs::printerDefault()
     QFETCH(bool, collate);
     CommonDialog dialog;
     dialog.setPrinterDefault(printerDefault);
-    dialog.setTargetPrinter(&toolkit::PrinterObject::instance());
+    dialog.setTargetPrinter(&quillet::PrinterObject::instance());
     dialog.setFlags(flags);
     whenDialogAppears<QPrintDialog>([confirm](QPrintDialog *printDialog) {
         QVERIFY(choosePrintCopies(*printDialog, 3));
@@ -409,7 +409,7 @@ void TestPrintDialogs::ownerWindowMakesItModal()
     QFETCH(bool, pageSetup);
     QWidget owner;
     owner.show();
-    const dialogs::WindowHandle handle = toolkit::HandleTable::instance().handleOf(&owner);
+    const quillet::WindowHandle handle = quillet::HandleTable::instance().handleOf(&owner);
     QWidget *parent = nullptr;
     Qt::WindowModality modality = Qt::NonModal;
     whenModalAppears([&](QWidget *modal) {

@@ -149,17 +149,17 @@ private slots:
         QTest::addColumn<int32_t>("number");
         QTest::addColumn<QString>("description");
         QTest::newRow("the component's own")
-            << int32_t(toolkit::err::FontSizeRange)
+            << int32_t(quillet::err::FontSizeRange)
             << QStringLiteral("Die kleinste Schriftgröße ist größer als die größte Schriftgröße");
-        QTest::newRow("cancel") << int32_t(dialogs::CancelError) << QStringLiteral("Der Dialog wurde abgebrochen");
-        QTest::newRow("classic runtime text") << int32_t(toolkit::err::FileNotFound) << QStringLiteral("File not found");
+        QTest::newRow("cancel") << int32_t(quillet::CancelError) << QStringLiteral("Der Dialog wurde abgebrochen");
+        QTest::newRow("classic runtime text") << int32_t(quillet::err::FileNotFound) << QStringLiteral("File not found");
     }
 
     void errorDescriptions()
     {
         QFETCH(int32_t, number);
         QFETCH(QString, description);
-        QCOMPARE(toolkit::NumberedError(number).description(), description);
+        QCOMPARE(quillet::NumberedError(number).description(), description);
     }
 };
 

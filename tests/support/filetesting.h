@@ -21,7 +21,7 @@ inline int32_t numberRaisedBy(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const toolkit::NumberedError &e) {
+    } catch (const quillet::NumberedError &e) {
         return e.number();
     }
     return 0;

@@ -1,6 +1,6 @@
 #include "recordingdialog.h"
 
-namespace dialogs::testing {
+namespace doubles {
 
 QString logText(const QVariant &value)
 {
@@ -36,17 +36,17 @@ void RecordingDialog::propertySet(const char *name, const QVariant &value)
 static void checkIndex(int16_t index)
 {
     if (index < 0 || index > 15)
-        throw toolkit::NumberedError(toolkit::err::CustomColorIndex);
+        throw quillet::NumberedError(quillet::err::CustomColorIndex);
 }
 
-ColorRef RecordingDialog::CustomColor(int16_t index) const
+quillet::ColorRef RecordingDialog::CustomColor(int16_t index) const
 {
     m_recorder->log << QStringLiteral("CustomColor(%1)").arg(index);
     checkIndex(index);
     return m_recorder->customColors[size_t(index)];
 }
 
-void RecordingDialog::setCustomColor(int16_t index, ColorRef color)
+void RecordingDialog::setCustomColor(int16_t index, quillet::ColorRef color)
 {
     m_recorder->log << QStringLiteral("CustomColor(%1)=%2").arg(index).arg(color);
     checkIndex(index);
@@ -60,10 +60,10 @@ void RecordingDialog::play(const Outcome &outcome)
     switch (outcome.kind) {
     case Outcome::Kind::Cancel:
         if (RaiseOnCancel())
-            throw toolkit::NumberedError(CancelError);
+            throw quillet::NumberedError(quillet::CancelError);
         return;
     case Outcome::Kind::Error:
-        throw toolkit::NumberedError(outcome.errorNumber, outcome.errorDescription);
+        throw quillet::NumberedError(outcome.errorNumber, outcome.errorDescription);
     case Outcome::Kind::Ok:
         break;
     }
@@ -97,7 +97,7 @@ void RecordingDialog::ShowFontDialog() { show("ShowFontDialog"); }
 void RecordingDialog::ShowPrintDialog() { show("ShowPrintDialog"); }
 void RecordingDialog::ShowHelp() { show("ShowHelp"); }
 
-void RecordingDialog::SplitMultiSelection(QString &directory, toolkit::StringArray &names, int32_t &count)
+void RecordingDialog::SplitMultiSelection(QString &directory, quillet::StringArray &names, int32_t &count)
 {
     m_recorder->log << QStringLiteral("SplitMultiSelection");
     if (m_selection) {
@@ -114,13 +114,13 @@ void RecordingDialog::SplitMultiSelection(QString &directory, toolkit::StringArr
     count = 1;
 }
 
-void RecordingDialog::CentreDialog(WindowHandle hDlg, const CentreTarget &target)
+void RecordingDialog::CentreDialog(quillet::WindowHandle hDlg, const quillet::CentreTarget &target)
 {
     const QString on = std::holds_alternative<QWidget *>(target) ? QStringLiteral("Window") : QStringLiteral("Screen");
     m_recorder->log << QStringLiteral("CentreDialog(%1, %2)").arg(hDlg).arg(on);
 }
 
-bool RecordingFunctions::call(const QString &entry, DialogRef &eventDialog)
+bool RecordingFunctions::call(const QString &entry, quillet::DialogRef &eventDialog)
 {
     m_recorder->log << entry;
     Outcome outcome = m_recorder->next();
@@ -128,7 +128,7 @@ bool RecordingFunctions::call(const QString &entry, DialogRef &eventDialog)
         outcome.during(*eventDialog);
     m_extendedError = outcome.kind == Outcome::Kind::Ok ? 0 : outcome.extendedError;
     if (outcome.kind == Outcome::Kind::Error && outcome.errorNumber != 0)
-        throw toolkit::NumberedError(outcome.errorNumber, outcome.errorDescription);
+        throw quillet::NumberedError(outcome.errorNumber, outcome.errorDescription);
     return outcome.kind == Outcome::Kind::Ok;
 }
 
@@ -148,8 +148,8 @@ static QVariant objectArgument(const void *object)
 bool RecordingFunctions::ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &fileMustExist,
                                         int32_t &multiSelect, int32_t &readOnly, int32_t &hideReadOnly,
                                         QString &filter, int32_t &filterIndex, QString &initialDirectory,
-                                        QString &title, QString &defaultExtension, WindowHandle &owner,
-                                        int32_t &flags, int32_t &flagsEx, DialogRef &eventDialog)
+                                        QString &title, QString &defaultExtension, quillet::WindowHandle &owner,
+                                        int32_t &flags, int32_t &flagsEx, quillet::DialogRef &eventDialog)
 {
     const QString entry = joinArguments(
         QStringLiteral("ChooseOpenFile"),
@@ -179,27 +179,27 @@ int32_t RecordingFunctions::ExtendedErrorCode()
      minMarginLeft, minMarginTop, minMarginRight, minMarginBottom, orientation, paperSize, paperSource, \
      copies, reserved, objectArgument(printer), extendedError, hooked, objectArgument(eventDialog.get())}
 
-bool RecordingFunctions::PageSetupDialog(WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
+bool RecordingFunctions::PageSetupDialog(quillet::WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
                                          int32_t &paperHeight, int32_t &marginLeft, int32_t &marginTop,
                                          int32_t &marginRight, int32_t &marginBottom, int32_t &minMarginLeft,
                                          int32_t &minMarginTop, int32_t &minMarginRight,
                                          int32_t &minMarginBottom, int32_t &orientation, int32_t &paperSize,
                                          int32_t &paperSource, int32_t &copies, int32_t &reserved,
-                                         toolkit::PrinterObject *&printer, int32_t &extendedError,
-                                         bool &hooked, DialogRef &eventDialog)
+                                         quillet::PrinterObject *&printer, int32_t &extendedError,
+                                         bool &hooked, quillet::DialogRef &eventDialog)
 {
     return call(joinArguments(QStringLiteral("PageSetupDialog"), VELMORA_PAGE_SETUP_ARGUMENTS), eventDialog);
 }
 
-bool RecordingFunctions::HookedPageSetupDialog(WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
+bool RecordingFunctions::HookedPageSetupDialog(quillet::WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
                                                int32_t &paperHeight, int32_t &marginLeft, int32_t &marginTop,
                                                int32_t &marginRight, int32_t &marginBottom,
                                                int32_t &minMarginLeft, int32_t &minMarginTop,
                                                int32_t &minMarginRight, int32_t &minMarginBottom,
                                                int32_t &orientation, int32_t &paperSize, int32_t &paperSource,
                                                int32_t &copies, int32_t &reserved,
-                                               toolkit::PrinterObject *&printer, int32_t &extendedError,
-                                               bool &hooked, DialogRef &eventDialog)
+                                               quillet::PrinterObject *&printer, int32_t &extendedError,
+                                               bool &hooked, quillet::DialogRef &eventDialog)
 {
     return call(joinArguments(QStringLiteral("HookedPageSetupDialog"), VELMORA_PAGE_SETUP_ARGUMENTS), eventDialog);
 }
@@ -208,16 +208,16 @@ bool RecordingFunctions::HookedPageSetupDialog(WindowHandle &owner, int32_t &fla
 
 RecordingFactory::RecordingFactory() : m_recorder(std::make_shared<Recorder>()) {}
 
-DialogRef RecordingFactory::createDialog()
+quillet::DialogRef RecordingFactory::createDialog()
 {
     return std::make_shared<RecordingDialog>(m_recorder);
 }
 
-DialogFunctions &RecordingFactory::functions()
+quillet::DialogFunctions &RecordingFactory::functions()
 {
     if (!m_functions)
         m_functions = std::make_unique<RecordingFunctions>(m_recorder);
     return *m_functions;
 }
 
-} // namespace dialogs::testing
+} // namespace doubles

@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace dialogs::testing {
+namespace doubles {
 
 // What one scripted Show call (or global function call) does.
 struct Outcome {
@@ -23,12 +23,12 @@ struct Outcome {
     // Results written before the call returns (OK only).
     std::optional<QString> fileName;
     std::optional<int32_t> filterIndex;
-    std::optional<ColorRef> color;
-    std::optional<ColorRef> fontColor;
+    std::optional<quillet::ColorRef> color;
+    std::optional<quillet::ColorRef> fontColor;
     std::optional<QFont> font; // written whole into the handed Font object
     struct Selection {
         QString directory;
-        toolkit::StringArray names;
+        quillet::StringArray names;
         int32_t count = 0;
     };
     std::optional<Selection> selection;
@@ -36,7 +36,7 @@ struct Outcome {
     int32_t extendedError = 0;
 
     // Runs inside the call, before the outcome is applied: raise events, look at state.
-    std::function<void(cCommonDialog &)> during;
+    std::function<void(quillet::cCommonDialog &)> during;
 
     static Outcome ok() { return {}; }
     static Outcome cancel()
@@ -61,18 +61,18 @@ struct Outcome {
 struct Recorder {
     QStringList log;
     std::deque<Outcome> script; // one entry per Show or global call; an empty script means OK
-    std::array<ColorRef, 16> customColors{};
+    std::array<quillet::ColorRef, 16> customColors{};
     int created = 0;
 
     Outcome next();
 };
 
-class RecordingDialog : public cCommonDialog {
+class RecordingDialog : public quillet::cCommonDialog {
 public:
     explicit RecordingDialog(std::shared_ptr<Recorder> recorder);
 
-    ColorRef CustomColor(int16_t index) const override;
-    void setCustomColor(int16_t index, ColorRef color) override;
+    quillet::ColorRef CustomColor(int16_t index) const override;
+    void setCustomColor(int16_t index, quillet::ColorRef color) override;
 
     void ShowOpenDialog() override;
     void ShowSaveDialog() override;
@@ -81,8 +81,8 @@ public:
     void ShowPrintDialog() override;
     void ShowHelp() override;
 
-    void SplitMultiSelection(QString &directory, toolkit::StringArray &names, int32_t &count) override;
-    void CentreDialog(WindowHandle hDlg, const CentreTarget &target) override;
+    void SplitMultiSelection(QString &directory, quillet::StringArray &names, int32_t &count) override;
+    void CentreDialog(quillet::WindowHandle hDlg, const quillet::CentreTarget &target) override;
 
     // Applies an outcome as the component would at the end of a Show call.
     void play(const Outcome &outcome);
@@ -98,45 +98,45 @@ private:
     bool m_writingResults = false;
 };
 
-class RecordingFunctions : public DialogFunctions {
+class RecordingFunctions : public quillet::DialogFunctions {
 public:
     explicit RecordingFunctions(std::shared_ptr<Recorder> recorder) : m_recorder(std::move(recorder)) {}
 
     bool ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &fileMustExist, int32_t &multiSelect,
                         int32_t &readOnly, int32_t &hideReadOnly, QString &filter, int32_t &filterIndex,
                         QString &initialDirectory, QString &title, QString &defaultExtension,
-                        WindowHandle &owner, int32_t &flags, int32_t &flagsEx, DialogRef &eventDialog) override;
+                        quillet::WindowHandle &owner, int32_t &flags, int32_t &flagsEx, quillet::DialogRef &eventDialog) override;
     int32_t IsExtendedError() override;
     int32_t ExtendedErrorCode() override;
-    bool PageSetupDialog(WindowHandle &owner, int32_t &flags, int32_t &paperWidth, int32_t &paperHeight,
+    bool PageSetupDialog(quillet::WindowHandle &owner, int32_t &flags, int32_t &paperWidth, int32_t &paperHeight,
                          int32_t &marginLeft, int32_t &marginTop, int32_t &marginRight, int32_t &marginBottom,
                          int32_t &minMarginLeft, int32_t &minMarginTop, int32_t &minMarginRight,
                          int32_t &minMarginBottom, int32_t &orientation, int32_t &paperSize,
                          int32_t &paperSource, int32_t &copies, int32_t &reserved,
-                         toolkit::PrinterObject *&printer, int32_t &extendedError, bool &hooked,
-                         DialogRef &eventDialog) override;
-    bool HookedPageSetupDialog(WindowHandle &owner, int32_t &flags, int32_t &paperWidth, int32_t &paperHeight,
+                         quillet::PrinterObject *&printer, int32_t &extendedError, bool &hooked,
+                         quillet::DialogRef &eventDialog) override;
+    bool HookedPageSetupDialog(quillet::WindowHandle &owner, int32_t &flags, int32_t &paperWidth, int32_t &paperHeight,
                                int32_t &marginLeft, int32_t &marginTop, int32_t &marginRight,
                                int32_t &marginBottom, int32_t &minMarginLeft, int32_t &minMarginTop,
                                int32_t &minMarginRight, int32_t &minMarginBottom, int32_t &orientation,
                                int32_t &paperSize, int32_t &paperSource, int32_t &copies, int32_t &reserved,
-                               toolkit::PrinterObject *&printer, int32_t &extendedError, bool &hooked,
-                               DialogRef &eventDialog) override;
+                               quillet::PrinterObject *&printer, int32_t &extendedError, bool &hooked,
+                               quillet::DialogRef &eventDialog) override;
 
 private:
-    bool call(const QString &entry, DialogRef &eventDialog);
+    bool call(const QString &entry, quillet::DialogRef &eventDialog);
 
     std::shared_ptr<Recorder> m_recorder;
     int32_t m_extendedError = 0;
 };
 
 // Creates recording objects that share one Recorder.
-class RecordingFactory : public DialogFactory {
+class RecordingFactory : public quillet::DialogFactory {
 public:
     RecordingFactory();
 
-    DialogRef createDialog() override;
-    DialogFunctions &functions() override;
+    quillet::DialogRef createDialog() override;
+    quillet::DialogFunctions &functions() override;
 
     Recorder &recorder() { return *m_recorder; }
     QStringList &log() { return m_recorder->log; }
@@ -151,4 +151,4 @@ private:
 // The log's text for a value: Booleans -1/0, numbers in decimal, text as it is.
 QString logText(const QVariant &value);
 
-} // namespace dialogs::testing
+} // namespace doubles

@@ -6,7 +6,7 @@
 
 #include <deque>
 
-namespace dialogs::testing {
+namespace doubles {
 
 // A message service for tests: records every box and beep, answers Yes/No from a script
 // (Yes when the script is empty).
@@ -30,4 +30,4 @@ public:
     int beeps = 0;
 };
 
-} // namespace dialogs::testing
+} // namespace doubles

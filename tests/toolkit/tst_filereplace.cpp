@@ -190,7 +190,7 @@ private slots:
             const rlimit bytes{16 * 1024, 16 * 1024};
             return ::setrlimit(RLIMIT_FSIZE, &bytes) == 0;
         };
-        QCOMPARE(numberRaisedInChild(limit, [&] { files::replaceFile(path, text); }), int32_t(err::FileTooLarge));
+        QCOMPARE(numberRaisedInChild(limit, [&] { files::replaceFile(path, text); }), int32_t(quillet::err::FileTooLarge));
     }
 
     // A write of many pieces, each made while the one before is written: the file holds
@@ -205,10 +205,10 @@ private slots:
         QTest::addColumn<int>("failingPiece");  // the piece whose making fails; -1 for none
         QTest::addColumn<int>("number");
         QTest::newRow("every piece in order") << 0 << false << -1 << 0;
-        QTest::newRow("the disk fails in the first piece") << 1000 << false << -1 << int(err::FileTooLarge);
-        QTest::newRow("the disk fails in a later piece") << 300 * 1024 << false << -1 << int(err::FileTooLarge);
-        QTest::newRow("the source fails at the second piece") << 0 << false << 1 << int(err::DeviceIo);
-        QTest::newRow("the source fails while a piece is written") << 0 << false << 9 << int(err::DeviceIo);
+        QTest::newRow("the disk fails in the first piece") << 1000 << false << -1 << int(quillet::err::FileTooLarge);
+        QTest::newRow("the disk fails in a later piece") << 300 * 1024 << false << -1 << int(quillet::err::FileTooLarge);
+        QTest::newRow("the source fails at the second piece") << 0 << false << 1 << int(quillet::err::DeviceIo);
+        QTest::newRow("the source fails while a piece is written") << 0 << false << 9 << int(quillet::err::DeviceIo);
         QTest::newRow("no thread can be started: one after the other") << 0 << true << -1 << 0;
     }
     void writesManyPieces()
@@ -240,7 +240,7 @@ private slots:
             int made = 0;
             files::replaceFile(path, [&]() -> QByteArrayView {
                 if (made == failingPiece)
-                    throw NumberedError(err::DeviceIo);
+                    throw quillet::NumberedError(quillet::err::DeviceIo);
                 if (made == pieces)
                     return {};
                 QByteArray &piece = memory[made % 2];
@@ -440,7 +440,7 @@ private slots:
         QTemporaryDir dir;
         const int32_t number = numberRaisedBy([&] { files::replaceFile(dir.filePath(QStringLiteral("\u20AC.txt")), "x"); });
         std::setlocale(LC_CTYPE, before.constData());
-        QCOMPARE(number, int32_t(err::BadFileName));
+        QCOMPARE(number, int32_t(quillet::err::BadFileName));
         QCOMPARE(entriesOf(dir.path()), QStringList());
     }
 };

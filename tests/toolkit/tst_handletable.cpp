@@ -4,7 +4,7 @@
 
 #include <memory>
 
-using toolkit::HandleTable;
+using quillet::HandleTable;
 
 class HandleTableTest : public QObject {
     Q_OBJECT
