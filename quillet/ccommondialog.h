@@ -3,6 +3,7 @@
 #include <quillet/export.h>
 #include <quillet/colorref.h>
 #include <quillet/errors.h>
+#include <quillet/flags.h>
 #include <quillet/fontobject.h>
 #include <quillet/handletable.h>
 #include <quillet/stringarray.h>

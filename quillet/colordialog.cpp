@@ -38,11 +38,11 @@ struct ColorFlag {
 
 // What each CC_ flag does here; quillet/README.md lists the same.
 const ColorFlag colorFlags[] = {
-    {0x1, nullptr},                 // CC_RGBINIT: the dialog always starts at Color
-    {0x2, nullptr},                 // CC_FULLOPEN: Qt's dialog is always fully open
-    {0x4, hideColourDefinition},    // CC_PREVENTFULLOPEN: basic and custom colours only
-    {0x80, nullptr},                // CC_SOLIDCOLOR: Qt offers solid colours only (no alpha)
-    {0x100, nullptr},               // CC_ANYCOLOR: Qt's basic set is always the full one
+    {CC_RGBINIT, nullptr}, // the dialog always starts at Color
+    {CC_FULLOPEN, nullptr}, // Qt's dialog is always fully open
+    {CC_PREVENTFULLOPEN, hideColourDefinition}, // basic and custom colours only
+    {CC_SOLIDCOLOR, nullptr}, // Qt offers solid colours only (no alpha)
+    {CC_ANYCOLOR, nullptr}, // Qt's basic set is always the full one
 };
 
 void applyFlags(QColorDialog &dialog, int32_t flags)

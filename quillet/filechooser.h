@@ -3,7 +3,7 @@
 // The Qt dialog behind ShowOpenDialog, ShowSaveDialog and ChooseOpenFile.
 
 #include "quillet/dialogsupport.h"
-#include <quillet/fileflags.h>
+#include "quillet/fileflags.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -85,12 +85,12 @@ void fixedPitchOnly(FontDialog::Options &options)
 
 // What each CF_ flag does here; quillet/README.md lists the same.
 const FontFlag fontFlags[] = {
-    {0x1, nullptr},           // CF_SCREENFONTS: the face list holds the screen fonts
-    {0x2, nullptr},           // CF_PRINTERFONTS: Qt prints in the screen fonts, so the same list
-    {0x40, nullptr},          // CF_INITTOLOGFONTSTRUCT: the dialog always starts from Font
-    {0x100, showEffects},     // CF_EFFECTS: underline, strikeout and the colour list
-    {0x2000, nullptr},        // CF_LIMITSIZE: each limit applies whenever it is above 0
-    {0x4000, fixedPitchOnly}, // CF_FIXEDPITCHONLY: fixed-pitch faces only
+    {CF_SCREENFONTS, nullptr}, // the face list holds the screen fonts
+    {CF_PRINTERFONTS, nullptr}, // Qt prints in the screen fonts, so the same list
+    {CF_INITTOLOGFONTSTRUCT, nullptr}, // the dialog always starts from Font
+    {CF_EFFECTS, showEffects}, // underline, strikeout and the colour list
+    {CF_LIMITSIZE, nullptr}, // each limit applies whenever it is above 0
+    {CF_FIXEDPITCHONLY, fixedPitchOnly}, // fixed-pitch faces only
 };
 
 FontDialog::Options optionsFor(const CommonDialog &dialog)

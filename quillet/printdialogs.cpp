@@ -20,8 +20,6 @@ namespace quillet {
 
 namespace {
 
-constexpr int32_t PD_PRINTSETUP = 0x40;
-
 QPrinter &printerOf(PrinterObject *printer)
 {
     return (printer ? *printer : PrinterObject::instance()).printer();
@@ -93,14 +91,14 @@ struct PrintFlag {
 // What each PD_ flag does here; quillet/README.md lists the same. Applied in this order,
 // so the setup form comes last and wins.
 const PrintFlag printFlags[] = {
-    {0x1, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::Selection); }},  // PD_SELECTION
-    {0x2, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::PageRange); }},  // PD_PAGENUMS
-    {0x4, [](QPrintDialog &d) { d.setOption(QAbstractPrintDialog::PrintSelection, false); }}, // PD_NOSELECTION
+    {PD_SELECTION, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::Selection); }},
+    {PD_PAGENUMS, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::PageRange); }},
+    {PD_NOSELECTION, [](QPrintDialog &d) { d.setOption(QAbstractPrintDialog::PrintSelection, false); }},
     // PD_NOPAGENUMS 0x8 is not honoured: Qt's dialog over CUPS always offers its own page selection.
-    {0x10, [](QPrintDialog &d) { d.printer()->setCollateCopies(true); }},                  // PD_COLLATE
-    {0x80, nullptr},  // PD_NOWARNING: Qt never warns about a missing default printer
-    {0x100, nullptr}, // PD_RETURNDC: the printer object is the device
-    {0x200, nullptr}, // PD_RETURNIC: the same
+    {PD_COLLATE, [](QPrintDialog &d) { d.printer()->setCollateCopies(true); }},
+    {PD_NOWARNING, nullptr}, // Qt never warns about a missing default printer
+    {PD_RETURNDC, nullptr}, // the printer object is the device
+    {PD_RETURNIC, nullptr}, // the same
     {PD_PRINTSETUP, showSetupForm},
 };
 
@@ -117,9 +115,6 @@ void applyFlags(QPrintDialog &dialog, int32_t flags)
 
 // Page setup sizes cross the interface in thousandths of an inch, or in hundredths of a
 // millimetre with PSD_INHUNDREDTHSOFMILLIMETERS.
-constexpr int32_t PSD_MARGINS = 0x2;
-constexpr int32_t PSD_INHUNDREDTHSOFMILLIMETERS = 0x8;
-
 struct PageUnits {
     QPageLayout::Unit unit;
     double perUnit; // interface units per Qt unit

@@ -8,14 +8,6 @@ namespace pages {
 
 namespace {
 
-// Windows colour dialog flags: open with the custom colours shown, offer every colour.
-constexpr int32_t CC_FULLOPEN = 0x2;
-constexpr int32_t CC_ANYCOLOR = 0x100;
-// Windows file dialog flags.
-constexpr int32_t OFN_OVERWRITEPROMPT = 0x2;
-constexpr int32_t OFN_PATHMUSTEXIST = 0x800;
-constexpr int32_t OFN_FILEMUSTEXIST = 0x1000;
-
 const QString &customColourErrorPrefix()
 {
     static const QString prefix = QStringLiteral("Error occurred: ");
@@ -40,7 +32,8 @@ void ColourPage::cmdColorHook_Click()
 void ColourPage::chooseColour(quillet::cCommonDialog &dialog)
 {
     dialog.setTitle(QStringLiteral("Choose a Color"));
-    dialog.setFlags(CC_FULLOPEN | CC_ANYCOLOR);
+    // Open with the custom colours shown, offer every colour.
+    dialog.setFlags(quillet::CC_FULLOPEN | quillet::CC_ANYCOLOR);
     dialog.setRaiseOnCancel(true);
     dialog.setOwnerWindow(m_context.windowHandle());
     dialog.setColor(m_controls.picColor->backColor());
@@ -64,7 +57,7 @@ void ColourPage::cmdSave_Click()
 {
     toolkit::runTrapped(m_context.messages(), customColourErrorPrefix(), [this] {
         const quillet::DialogRef dialog = m_context.dialogFactory().createDialog();
-        setUpCustomColourDialog(*dialog, QStringLiteral("Choose File to Save Custom Colours to"), OFN_OVERWRITEPROMPT);
+        setUpCustomColourDialog(*dialog, QStringLiteral("Choose File to Save Custom Colours to"), quillet::OFN_OVERWRITEPROMPT);
         dialog->ShowSaveDialog();
         CustomColours colours;
         for (int16_t index = 0; index < CustomColourCount; ++index)
@@ -82,7 +75,7 @@ void ColourPage::cmdLoadColours_Click()
     toolkit::runTrapped(m_context.messages(), customColourErrorPrefix(), [this] {
         const quillet::DialogRef dialog = m_context.dialogFactory().createDialog();
         setUpCustomColourDialog(*dialog, QStringLiteral("Choose Custom Colours File"),
-                                OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
+                                quillet::OFN_PATHMUSTEXIST | quillet::OFN_FILEMUSTEXIST);
         dialog->ShowOpenDialog();
         // A failed read gives its error number as the text, which holds no colour.
         const QString text = QuickFileRead(dialog->FileName());

@@ -17,9 +17,10 @@ const QString initialDirectory = QStringLiteral("C:\\QUORVEL");
 const QString saveFileName = QStringLiteral("C:\\QUORVEL\\TEST.HTM");
 const QString crLf = QStringLiteral("\r\n");
 
-constexpr int32_t openFlags = 6144;       // OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST
-constexpr int32_t saveFlags = 2;          // OFN_OVERWRITEPROMPT
-constexpr int32_t multiOpenFlags = 530944; // OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT
+constexpr int32_t openFlags = quillet::OFN_PATHMUSTEXIST | quillet::OFN_FILEMUSTEXIST; // 6144
+constexpr int32_t saveFlags = quillet::OFN_OVERWRITEPROMPT;                            // 2
+constexpr int32_t multiOpenFlags = quillet::OFN_EXPLORER | quillet::OFN_FILEMUSTEXIST | quillet::OFN_PATHMUSTEXIST
+                                   | quillet::OFN_ALLOWMULTISELECT; // 530944
 
 constexpr int32_t True = -1;
 constexpr int32_t False = 0;

@@ -5,12 +5,6 @@
 
 namespace pages {
 
-namespace {
-// Windows font dialog flags: screen fonts, with the effects (colour, underline, strikeout).
-constexpr int32_t CF_SCREENFONTS = 0x1;
-constexpr int32_t CF_EFFECTS = 0x100;
-} // namespace
-
 void AllowDigitsOnly(int16_t &KeyAscii, toolkit::MessageService &messages)
 {
     constexpr int16_t Backspace = 8;
@@ -40,7 +34,8 @@ void FontPage::chooseFont(quillet::cCommonDialog &dialog)
     dialog.setFont(sample.fontObject());
     dialog.setFontColor(sample.foreColor());
     dialog.setRaiseOnCancel(true);
-    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
+    // Screen fonts, with the effects (colour, underline, strikeout).
+    dialog.setFlags(quillet::CF_SCREENFONTS | quillet::CF_EFFECTS);
     dialog.setOwnerWindow(m_context.windowHandle());
     dialog.setMinFontSize(toolkit::textToInt32(m_controls.txtFontMin->text()));
     dialog.setMaxFontSize(toolkit::textToInt32(m_controls.txtFontMax->text()));

@@ -2,11 +2,6 @@
 
 namespace pages {
 
-namespace {
-// The Windows print dialog's flag that turns it into the print setup dialog.
-constexpr int32_t PD_PRINTSETUP = 0x40;
-} // namespace
-
 void PrintPage::cmdPrint_Click()
 {
     const quillet::DialogRef dialog = m_context.dialogFactory().createDialog();
@@ -18,7 +13,7 @@ void PrintPage::cmdPrintSetup_Click()
 {
     const quillet::DialogRef dialog = m_context.dialogFactory().createDialog();
     choosePrinter(*dialog);
-    dialog->setFlags(PD_PRINTSETUP);
+    dialog->setFlags(quillet::PD_PRINTSETUP);
     dialog->ShowPrintDialog();
 }
 

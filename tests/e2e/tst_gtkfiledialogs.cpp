@@ -9,7 +9,7 @@
 
 #include <quillet/commondialog.h>
 #include "quillet/filechooser.h"
-#include <quillet/fileflags.h>
+#include "quillet/fileflags.h"
 #include <quillet/testing/filedriver.h>
 
 #include <QAbstractButton>

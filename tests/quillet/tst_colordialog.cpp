@@ -63,7 +63,7 @@ void TestColorDialog::okReturnsPickedColour_data()
     QTest::addColumn<ColorRef>("picked");
     QTest::newRow("blue, the tester's flags") << 258 << quillet::SystemButtonFace << ColorRef(0xFF0000);
     QTest::newRow("red from blue") << 0 << ColorRef(0xFF0000) << ColorRef(0x0000FF);
-    QTest::newRow("mixed, basic and custom only") << 0x4 << ColorRef(0) << quillet::rgb(0x12, 0x34, 0x56);
+    QTest::newRow("mixed, basic and custom only") << CC_PREVENTFULLOPEN << ColorRef(0) << quillet::rgb(0x12, 0x34, 0x56);
     QTest::newRow("the colour already shown") << 258 << ColorRef(0x00FF00) << ColorRef(0x00FF00);
 }
 
@@ -240,7 +240,7 @@ void TestColorDialog::preventFullOpen_data()
     QTest::addColumn<bool>("definitionShown");
     QTest::newRow("full open and any colour") << 258 << true;
     QTest::newRow("no flags") << 0 << true;
-    QTest::newRow("prevent full open") << 0x4 << false;
+    QTest::newRow("prevent full open") << CC_PREVENTFULLOPEN << false;
 }
 
 void TestColorDialog::preventFullOpen()

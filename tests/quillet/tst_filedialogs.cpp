@@ -3,7 +3,7 @@
 #include "filetestsupport.h"
 
 #include <quillet/commondialog.h>
-#include <quillet/fileflags.h>
+#include "quillet/fileflags.h"
 #include <quillet/testing/dialogdriver.h>
 #include <quillet/testing/eventrecorder.h>
 #include <quillet/testing/filedriver.h>

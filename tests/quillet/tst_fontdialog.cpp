@@ -154,7 +154,7 @@ void TestFontDialog::sizesWithinLimits()
     QFETCH(int, highest);
     CommonDialog dialog;
     dialog.setFont(serif12());
-    dialog.setFlags(257);
+    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
     dialog.setMinFontSize(minSize);
     dialog.setMaxFontSize(maxSize);
     QList<int> sizes;
@@ -282,7 +282,7 @@ void TestFontDialog::startsFromHandedFont()
     start.setItalic(italic);
     CommonDialog dialog;
     dialog.setFont(std::make_shared<quillet::FontObject>(start));
-    dialog.setFlags(257);
+    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
     dialog.setFontColor(ColorRef(0x80000012)); // a system colour reference
     dialog.setMinFontSize(maxSize ? 8 : 0);
     dialog.setMaxFontSize(maxSize);
@@ -310,8 +310,8 @@ void TestFontDialog::faceList_data()
     QTest::addColumn<int>("flags");
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
-    QTest::newRow("screen fonts") << 0x1 << QStringList{Mono, Serif, Sans} << QStringList{};
-    QTest::newRow("screen fonts, fixed pitch only") << 0x4001 << QStringList{Mono} << QStringList{Serif, Sans};
+    QTest::newRow("screen fonts") << CF_SCREENFONTS << QStringList{Mono, Serif, Sans} << QStringList{};
+    QTest::newRow("screen fonts, fixed pitch only") << (CF_SCREENFONTS | CF_FIXEDPITCHONLY) << QStringList{Mono} << QStringList{Serif, Sans};
 }
 
 void TestFontDialog::faceList()
@@ -399,7 +399,7 @@ void TestFontDialog::cancelChangesNothing()
     dialog.setFont(font);
     dialog.setFontColor(ColorRef(0x00800000));
     dialog.setRaiseOnCancel(raiseOnCancel);
-    dialog.setFlags(257);
+    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
     whenDialogAppears<FontDialog>([](FontDialog *fontDialog) {
         // The user changes everything, then thinks better of it.
         QVERIFY(chooseFont(*fontDialog, {Mono, 20, QStringLiteral("Bold"), true, true, quillet::rgb(255, 0, 0)}));
@@ -441,7 +441,7 @@ void TestFontDialog::hookedEvents()
     dialog.subscribe(&recorder);
     dialog.setHookDialog(true);
     dialog.setFont(font);
-    dialog.setFlags(257);
+    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
 
     QStringList facesWhileRefused;
     QStringList eventsBeforeAnswer;

@@ -247,7 +247,7 @@ void TestOwnerWindow::ownerDeletedEndsAsCancel()
         chooseAndConfirm(kind);
         break;
     case DeletedFrom::Question:
-        object->setFlags(0x2); // OFN_OVERWRITEPROMPT
+        object->setFlags(OFN_OVERWRITEPROMPT);
         whenFileDialogAppears([&owner](QFileDialog *dialog) {
             whenModalAppears([&owner](QWidget *) { delete owner.data(); });
             typeFileNames(dialog, {QStringLiteral("a.txt")});

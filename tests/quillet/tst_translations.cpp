@@ -26,9 +26,6 @@ using namespace quillet::testing;
 
 namespace {
 
-constexpr int32_t CF_EFFECTS = 0x100;
-constexpr int32_t OFN_PATHMUSTEXIST = 0x800;
-
 // "name: text" for each named control, so that a difference names the control.
 template <class T>
 QString shown(const QWidget &dialog, const char *name, QString (T::*text)() const)
