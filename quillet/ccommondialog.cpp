@@ -1,6 +1,9 @@
 #include <quillet/ccommondialog.h>
 
+#include "quillet/liveobjects.h"
+
 #include <atomic>
+#include <type_traits>
 
 namespace quillet {
 
@@ -8,7 +11,43 @@ namespace {
 std::atomic<int> g_liveObjects{0};
 } // namespace
 
-cCommonDialog::cCommonDialog()
+int liveDialogObjects()
+{
+    return g_liveObjects.load();
+}
+
+DialogEvents::~DialogEvents() = default;
+void DialogEvents::DialogClose() {}
+void DialogEvents::DialogOK(bool &) {}
+void DialogEvents::FileChange(WindowHandle) {}
+void DialogEvents::FolderChange(WindowHandle) {}
+void DialogEvents::InitDIalog(WindowHandle) {}
+void DialogEvents::TypeChange(WindowHandle) {}
+
+struct cCommonDialog::Private {
+    QString title;
+    QString initialDirectory;
+    QString defaultExtension;
+    QString filter;
+    int32_t filterIndex = 0;
+    QString fileName;
+    QString helpFile;
+    int32_t helpCommand = 0;
+    int32_t flags = 0;
+    WindowHandle ownerWindow = 0;
+    bool raiseOnCancel = false;
+    bool hookDialog = false;
+    bool printerDefault = false;
+    PrinterObject *targetPrinter = nullptr;
+    ColorRef color = 0;
+    ColorRef fontColor = 0;
+    FontRef font;
+    int32_t minFontSize = 0;
+    int32_t maxFontSize = 0;
+    DialogEvents *events = nullptr;
+};
+
+cCommonDialog::cCommonDialog() : d(std::make_unique<Private>())
 {
     ++g_liveObjects;
 }
@@ -18,89 +57,55 @@ cCommonDialog::~cCommonDialog()
     --g_liveObjects;
 }
 
-int cCommonDialog::liveObjects()
-{
-    return g_liveObjects.load();
-}
-
 void cCommonDialog::propertySet(const char *, const QVariant &) {}
 
-#define VELMORA_SETTER(Name, member, value, logged) \
-    void cCommonDialog::set##Name(value) \
+#define QUILLET_PROPERTY(Name, member, type, logged) \
+    type cCommonDialog::Name() const \
     { \
-        member = v; \
+        return d->member; \
+    } \
+    void cCommonDialog::set##Name(std::conditional_t<std::is_class_v<type>, const type &, type> v) \
+    { \
+        d->member = v; \
         propertySet(#Name, logged); \
     }
 
-VELMORA_SETTER(Title, m_title, const QString &v, v)
-VELMORA_SETTER(InitialDirectory, m_initialDirectory, const QString &v, v)
-VELMORA_SETTER(DefaultExtension, m_defaultExtension, const QString &v, v)
-VELMORA_SETTER(Filter, m_filter, const QString &v, v)
-VELMORA_SETTER(FilterIndex, m_filterIndex, int32_t v, v)
-VELMORA_SETTER(FileName, m_fileName, const QString &v, v)
-VELMORA_SETTER(HelpFile, m_helpFile, const QString &v, v)
-VELMORA_SETTER(HelpCommand, m_helpCommand, int32_t v, v)
-VELMORA_SETTER(Flags, m_flags, int32_t v, v)
-VELMORA_SETTER(OwnerWindow, m_ownerWindow, WindowHandle v, v)
-VELMORA_SETTER(RaiseOnCancel, m_raiseOnCancel, bool v, v)
-VELMORA_SETTER(HookDialog, m_hookDialog, bool v, v)
-VELMORA_SETTER(PrinterDefault, m_printerDefault, bool v, v)
-VELMORA_SETTER(TargetPrinter, m_targetPrinter, PrinterObject *v, QVariant::fromValue(static_cast<void *>(v)))
-VELMORA_SETTER(Color, m_color, ColorRef v, v)
-VELMORA_SETTER(FontColor, m_fontColor, ColorRef v, v)
-VELMORA_SETTER(Font, m_font, const FontRef &v, QVariant::fromValue(static_cast<void *>(v.get())))
-VELMORA_SETTER(MinFontSize, m_minFontSize, int32_t v, v)
-VELMORA_SETTER(MaxFontSize, m_maxFontSize, int32_t v, v)
+QUILLET_PROPERTY(Title, title, QString, v)
+QUILLET_PROPERTY(InitialDirectory, initialDirectory, QString, v)
+QUILLET_PROPERTY(DefaultExtension, defaultExtension, QString, v)
+QUILLET_PROPERTY(Filter, filter, QString, v)
+QUILLET_PROPERTY(FilterIndex, filterIndex, int32_t, v)
+QUILLET_PROPERTY(FileName, fileName, QString, v)
+QUILLET_PROPERTY(HelpFile, helpFile, QString, v)
+QUILLET_PROPERTY(HelpCommand, helpCommand, int32_t, v)
+QUILLET_PROPERTY(Flags, flags, int32_t, v)
+QUILLET_PROPERTY(OwnerWindow, ownerWindow, WindowHandle, v)
+QUILLET_PROPERTY(RaiseOnCancel, raiseOnCancel, bool, v)
+QUILLET_PROPERTY(HookDialog, hookDialog, bool, v)
+QUILLET_PROPERTY(PrinterDefault, printerDefault, bool, v)
+QUILLET_PROPERTY(TargetPrinter, targetPrinter, PrinterObject *, QVariant::fromValue(static_cast<void *>(v)))
+QUILLET_PROPERTY(Color, color, ColorRef, v)
+QUILLET_PROPERTY(FontColor, fontColor, ColorRef, v)
+QUILLET_PROPERTY(Font, font, FontRef, QVariant::fromValue(static_cast<void *>(v.get())))
+QUILLET_PROPERTY(MinFontSize, minFontSize, int32_t, v)
+QUILLET_PROPERTY(MaxFontSize, maxFontSize, int32_t, v)
 
-#undef VELMORA_SETTER
+#undef QUILLET_PROPERTY
+
+void cCommonDialog::subscribe(DialogEvents *events)
+{
+    d->events = events;
+}
 
 void cCommonDialog::unsubscribe(DialogEvents *events)
 {
-    if (m_events == events)
-        m_events = nullptr;
+    if (d->events == events)
+        d->events = nullptr;
 }
 
-DialogEvents *cCommonDialog::hookedEvents() const
+DialogEvents *cCommonDialog::subscriber() const
 {
-    return m_hookDialog ? m_events : nullptr;
-}
-
-void cCommonDialog::raiseDialogClose()
-{
-    if (auto *events = hookedEvents())
-        events->DialogClose();
-}
-
-bool cCommonDialog::raiseDialogOK()
-{
-    bool cancel = false;
-    if (auto *events = hookedEvents())
-        events->DialogOK(cancel);
-    return cancel;
-}
-
-void cCommonDialog::raiseFileChange(WindowHandle hDlg)
-{
-    if (auto *events = hookedEvents())
-        events->FileChange(hDlg);
-}
-
-void cCommonDialog::raiseFolderChange(WindowHandle hDlg)
-{
-    if (auto *events = hookedEvents())
-        events->FolderChange(hDlg);
-}
-
-void cCommonDialog::raiseInitDialog(WindowHandle hDlg)
-{
-    if (auto *events = hookedEvents())
-        events->InitDIalog(hDlg);
-}
-
-void cCommonDialog::raiseTypeChange(WindowHandle hDlg)
-{
-    if (auto *events = hookedEvents())
-        events->TypeChange(hDlg);
+    return d->events;
 }
 
 } // namespace quillet

@@ -22,139 +22,163 @@ namespace quillet {
 class PrinterObject;
 class ScreenObject;
 
-// The number a cancelled dialog raises when RaiseOnCancel is true.
+/// The number a cancelled dialog raises when RaiseOnCancel is true.
 constexpr int32_t CancelError = err::Cancelled;
 
-// What CentreDialog centres a dialog on: a window, or the screen object.
+/// What CentreDialog centres a dialog on: a window, or the screen object.
 using CentreTarget = std::variant<QWidget *, const ScreenObject *>;
 
-// The six events of a hooked dialog. They arrive on the GUI thread, nested inside the
-// Show call that put the dialog up.
+/// The six events of a hooked dialog, each doing nothing until overridden.
+///
+/// They arrive on the GUI thread, nested inside the Show call that put the dialog up. A
+/// program overrides only those it handles (often DialogOK alone).
 class QUILLET_EXPORT DialogEvents {
 public:
-    virtual ~DialogEvents() = default;
-    virtual void DialogClose() = 0;
-    // Setting bCancel true refuses the OK and keeps the dialog open.
-    virtual void DialogOK(bool &bCancel) = 0;
-    virtual void FileChange(WindowHandle hDlg) = 0;
-    virtual void FolderChange(WindowHandle hDlg) = 0;
-    virtual void InitDIalog(WindowHandle hDlg) = 0;
-    virtual void TypeChange(WindowHandle hDlg) = 0;
+    virtual ~DialogEvents();
+    /// The dialog has closed, however it closed.
+    virtual void DialogClose();
+    /// The user confirmed; setting bCancel true refuses the OK and keeps the dialog open.
+    virtual void DialogOK(bool &bCancel);
+    /// The files selected in a file dialog changed.
+    virtual void FileChange(WindowHandle hDlg);
+    /// The directory a file dialog shows changed.
+    virtual void FolderChange(WindowHandle hDlg);
+    /// The dialog is built and about to be shown; hDlg is its handle.
+    virtual void InitDIalog(WindowHandle hDlg);
+    /// The user picked another filter in a file dialog.
+    virtual void TypeChange(WindowHandle hDlg);
 };
 
-// One common dialog object. It stores every property; the Show methods, the custom colour
-// table, SplitMultiSelection and CentreDialog belong to the component behind it.
-// Objects are held by std::shared_ptr and released when their last holder lets go.
+/// One common dialog object: the properties of every dialog kind and the calls that show them.
+///
+/// It stores every property; the Show methods, the custom colour table, SplitMultiSelection and
+/// CentreDialog belong to the component behind it. Objects are held by std::shared_ptr
+/// (DialogRef) and released when their last holder lets go.
 class QUILLET_EXPORT cCommonDialog {
 public:
+    /// An object with every property at its default (empty texts, 0, false, no font).
     cCommonDialog();
     virtual ~cCommonDialog();
     cCommonDialog(const cCommonDialog &) = delete;
     cCommonDialog &operator=(const cCommonDialog &) = delete;
 
-    // Dialog objects alive in this process, of any component.
-    static int liveObjects();
-
-    QString Title() const { return m_title; }
+    /// The caption of the dialog; empty keeps the dialog's own.
+    QString Title() const;
+    /// Sets Title.
     void setTitle(const QString &title);
-    QString InitialDirectory() const { return m_initialDirectory; }
+    /// The directory a file dialog opens in.
+    QString InitialDirectory() const;
+    /// Sets InitialDirectory.
     void setInitialDirectory(const QString &directory);
-    QString DefaultExtension() const { return m_defaultExtension; }
+    /// The extension added to a typed name that has none.
+    QString DefaultExtension() const;
+    /// Sets DefaultExtension.
     void setDefaultExtension(const QString &extension);
-    QString Filter() const { return m_filter; }
+    /// The file types offered: description|patterns pairs joined by |.
+    QString Filter() const;
+    /// Sets Filter.
     void setFilter(const QString &filter);
-    int32_t FilterIndex() const { return m_filterIndex; }
+    /// The filter shown, 1-based; after a choice the one the user ended on.
+    int32_t FilterIndex() const;
+    /// Sets FilterIndex.
     void setFilterIndex(int32_t index);
-    QString FileName() const { return m_fileName; }
+    /// The suggested name; after a choice the chosen path (several: NUL-separated).
+    QString FileName() const;
+    /// Sets FileName.
     void setFileName(const QString &fileName);
-    QString HelpFile() const { return m_helpFile; }
+    /// The help file ShowHelp opens.
+    QString HelpFile() const;
+    /// Sets HelpFile.
     void setHelpFile(const QString &helpFile);
-    int32_t HelpCommand() const { return m_helpCommand; }
+    /// The WinHelp command ShowHelp runs (HELP_CONTENTS 3, HELP_FINDER 11, HELP_QUIT 2).
+    int32_t HelpCommand() const;
+    /// Sets HelpCommand.
     void setHelpCommand(int32_t command);
-    int32_t Flags() const { return m_flags; }
+    /// The flags of the dialog shown: OFN_, CC_, CF_ or PD_ (see flags.h).
+    int32_t Flags() const;
+    /// Sets Flags.
     void setFlags(int32_t flags);
-    WindowHandle OwnerWindow() const { return m_ownerWindow; }
+    /// The window the dialog is modal to; 0 for the application.
+    WindowHandle OwnerWindow() const;
+    /// Sets OwnerWindow.
     void setOwnerWindow(WindowHandle owner);
-    bool RaiseOnCancel() const { return m_raiseOnCancel; }
+    /// Whether a cancel raises CancelError (20001).
+    bool RaiseOnCancel() const;
+    /// Sets RaiseOnCancel.
     void setRaiseOnCancel(bool raise);
-    bool HookDialog() const { return m_hookDialog; }
+    /// Whether the hook events go to the subscriber.
+    bool HookDialog() const;
+    /// Sets HookDialog.
     void setHookDialog(bool hook);
-    bool PrinterDefault() const { return m_printerDefault; }
+    /// Whether an OK in a print dialog changes the printer object itself.
+    bool PrinterDefault() const;
+    /// Sets PrinterDefault.
     void setPrinterDefault(bool printerDefault);
-    // The printer the print dialogs work on; none set means the runtime's printer object.
-    PrinterObject *TargetPrinter() const { return m_targetPrinter; }
+    /// The printer the print dialogs work on; none set means the runtime's printer object.
+    PrinterObject *TargetPrinter() const;
+    /// Sets TargetPrinter.
     void setTargetPrinter(PrinterObject *printer);
-    ColorRef Color() const { return m_color; }
+    /// The colour of the colour dialog, as a COLORREF.
+    ColorRef Color() const;
+    /// Sets Color.
     void setColor(ColorRef color);
-    ColorRef FontColor() const { return m_fontColor; }
+    /// The font colour of the font dialog (with CF_EFFECTS), as a COLORREF.
+    ColorRef FontColor() const;
+    /// Sets FontColor.
     void setFontColor(ColorRef color);
-    // Set by reference: the dialog writes its choice into this very object.
-    FontRef Font() const { return m_font; }
+    /// The font the font dialog starts from and writes its choice into.
+    FontRef Font() const;
+    /// Sets Font by reference: the dialog writes its choice into this very object.
     void setFont(const FontRef &font);
-    int32_t MinFontSize() const { return m_minFontSize; }
+    /// The smallest size the font dialog offers; 0 for none.
+    int32_t MinFontSize() const;
+    /// Sets MinFontSize.
     void setMinFontSize(int32_t size);
-    int32_t MaxFontSize() const { return m_maxFontSize; }
+    /// The largest size the font dialog offers; 0 for none.
+    int32_t MaxFontSize() const;
+    /// Sets MaxFontSize.
     void setMaxFontSize(int32_t size);
 
-    // The sixteen custom colours, indexes 0 to 15, shared by every object of the component.
+    /// One of the sixteen custom colours, indexes 0 to 15, shared by every object of the component.
     virtual ColorRef CustomColor(int16_t index) const = 0;
+    /// Sets one of the sixteen custom colours.
     virtual void setCustomColor(int16_t index, ColorRef color) = 0;
 
+    /// Shows the open dialog.
     virtual void ShowOpenDialog() = 0;
+    /// Shows the save dialog.
     virtual void ShowSaveDialog() = 0;
+    /// Shows the colour dialog.
     virtual void ShowColorDialog() = 0;
+    /// Shows the font dialog.
     virtual void ShowFontDialog() = 0;
+    /// Shows the print dialog (the print setup dialog with PD_PRINTSETUP).
     virtual void ShowPrintDialog() = 0;
+    /// Opens HelpFile with HelpCommand.
     virtual void ShowHelp() = 0;
 
-    // After a multi-select open: the directory, the names at indexes 1 to count, the count.
+    /// After a multi-select open: the directory, the names at indexes 1 to count, the count.
     virtual void SplitMultiSelection(QString &directory, StringArray &names, int32_t &count) = 0;
-    // Centres the dialog with handle hDlg on the target's frame.
+    /// Centres the dialog with handle hDlg on the target's frame.
     virtual void CentreDialog(WindowHandle hDlg, const CentreTarget &target) = 0;
 
-    // The window that handles this object's events; null for none.
-    void subscribe(DialogEvents *events) { m_events = events; }
+    /// Sets the handler of this object's events; null for none.
+    void subscribe(DialogEvents *events);
+    /// Drops the handler, if it is events.
     void unsubscribe(DialogEvents *events);
-
-    // Raised by the component while a hooked dialog is up. Nothing is raised unless
-    // HookDialog is true and someone subscribed.
-    void raiseDialogClose();
-    // True when a handler refused the OK.
-    bool raiseDialogOK();
-    void raiseFileChange(WindowHandle hDlg);
-    void raiseFolderChange(WindowHandle hDlg);
-    void raiseInitDialog(WindowHandle hDlg);
-    void raiseTypeChange(WindowHandle hDlg);
+    /// The handler of this object's events, or null.
+    DialogEvents *subscriber() const;
 
 protected:
-    // Every property set, by name, with its value; the recording double logs it.
+    /// Called after every property set, with the property's name and new value.
     virtual void propertySet(const char *name, const QVariant &value);
 
 private:
-    DialogEvents *hookedEvents() const;
-
-    QString m_title;
-    QString m_initialDirectory;
-    QString m_defaultExtension;
-    QString m_filter;
-    int32_t m_filterIndex = 0;
-    QString m_fileName;
-    QString m_helpFile;
-    int32_t m_helpCommand = 0;
-    int32_t m_flags = 0;
-    WindowHandle m_ownerWindow = 0;
-    bool m_raiseOnCancel = false;
-    bool m_hookDialog = false;
-    bool m_printerDefault = false;
-    PrinterObject *m_targetPrinter = nullptr;
-    ColorRef m_color = 0;
-    ColorRef m_fontColor = 0;
-    FontRef m_font;
-    int32_t m_minFontSize = 0;
-    int32_t m_maxFontSize = 0;
-    DialogEvents *m_events = nullptr;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
+/// How dialog objects are held.
 using DialogRef = std::shared_ptr<cCommonDialog>;
 
 } // namespace quillet

@@ -6,9 +6,25 @@
 
 namespace quillet {
 
-CommonDialog::CommonDialog()
+struct CommonDialog::Private {
+    QStringList selectedFiles;
+};
+
+CommonDialog::CommonDialog() : d(std::make_unique<Private>())
 {
     loadTranslations();
+}
+
+CommonDialog::~CommonDialog() = default;
+
+QStringList CommonDialog::selectedFiles() const
+{
+    return d->selectedFiles;
+}
+
+void setSelectedFiles(CommonDialog &dialog, const QStringList &paths)
+{
+    dialog.d->selectedFiles = paths;
 }
 
 ColorRef CommonDialog::CustomColor(int16_t index) const

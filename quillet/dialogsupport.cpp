@@ -102,29 +102,33 @@ const char *nameOf(HookEvent event)
     return "?";
 }
 
-bool raiseUntraced(cCommonDialog &object, HookEvent event, WindowHandle hDlg)
-{
-    switch (event) {
-    case HookEvent::InitDialog: object.raiseInitDialog(hDlg); break;
-    case HookEvent::FileChange: object.raiseFileChange(hDlg); break;
-    case HookEvent::FolderChange: object.raiseFolderChange(hDlg); break;
-    case HookEvent::TypeChange: object.raiseTypeChange(hDlg); break;
-    case HookEvent::DialogOK: return object.raiseDialogOK();
-    case HookEvent::DialogClose: object.raiseDialogClose(); break;
-    }
-    return false;
-}
-
 } // namespace
+
+bool deliverEvent(cCommonDialog &object, HookEvent event, WindowHandle hDlg)
+{
+    DialogEvents *events = object.HookDialog() ? object.subscriber() : nullptr;
+    if (!events)
+        return false;
+    bool cancel = false;
+    switch (event) {
+    case HookEvent::InitDialog: events->InitDIalog(hDlg); break;
+    case HookEvent::FileChange: events->FileChange(hDlg); break;
+    case HookEvent::FolderChange: events->FolderChange(hDlg); break;
+    case HookEvent::TypeChange: events->TypeChange(hDlg); break;
+    case HookEvent::DialogOK: events->DialogOK(cancel); break;
+    case HookEvent::DialogClose: events->DialogClose(); break;
+    }
+    return cancel;
+}
 
 bool raiseEvent(cCommonDialog &object, HookEvent event, WindowHandle hDlg)
 {
     if (!object.HookDialog() || !lcEvents().isDebugEnabled())
-        return raiseUntraced(object, event, hDlg);
+        return deliverEvent(object, event, hDlg);
     // One line per event once its handler has returned, so the line can say what came back.
     const char *name = nameOf(event);
     try {
-        const bool refused = raiseUntraced(object, event, hDlg);
+        const bool refused = deliverEvent(object, event, hDlg);
         if (event == HookEvent::DialogOK)
             qCDebug(lcEvents, "%s hDlg=0x%x bCancel=%s (%s)", name, unsigned(hDlg), refused ? "true" : "false",
                     refused ? "the OK is refused, the dialog stays up" : "the OK goes through");

@@ -50,7 +50,11 @@ void finishCancelled(const CommonDialog &dialog);
 // The six hook events.
 enum class HookEvent { InitDialog, FileChange, FolderChange, TypeChange, DialogOK, DialogClose };
 
-// Raises the event on the dialog object. With HookDialog true it is traced in the logging
+// Hands the event to the object's subscriber when HookDialog is true; nothing otherwise.
+// True when a DialogOK handler refused the OK.
+bool deliverEvent(cCommonDialog &object, HookEvent event, WindowHandle hDlg);
+
+// Raises the event on the dialog object, as deliverEvent does. With HookDialog true it is traced in the logging
 // category quillet.events (off by default; QT_LOGGING_RULES="quillet.events.debug=true"):
 // its name as in the contract, the dialog's handle, and what came back. True when a DialogOK
 // handler refused the OK.

@@ -1,13 +1,35 @@
 #include <quillet/commondialog.h>
 #include <quillet/functions.h>
+
+#include "quillet/functionsprivate.h"
 #include "quillet/translations.h"
 
 namespace quillet {
 
-Functions::Functions()
+Functions::Functions() : d(std::make_unique<Private>())
 {
     loadTranslations();
 }
+
+Functions::~Functions() = default;
+
+int32_t Functions::IsExtendedError()
+{
+    return d->extendedError != 0 ? 1 : 0;
+}
+
+int32_t Functions::ExtendedErrorCode()
+{
+    return d->extendedError;
+}
+
+struct Factory::Private {
+    std::unique_ptr<Functions> functions;
+};
+
+Factory::Factory() : d(std::make_unique<Private>()) {}
+
+Factory::~Factory() = default;
 
 DialogRef Factory::createDialog()
 {
@@ -16,9 +38,9 @@ DialogRef Factory::createDialog()
 
 DialogFunctions &Factory::functions()
 {
-    if (!m_functions)
-        m_functions = std::make_unique<Functions>();
-    return *m_functions;
+    if (!d->functions)
+        d->functions = std::make_unique<Functions>();
+    return *d->functions;
 }
 
 } // namespace quillet

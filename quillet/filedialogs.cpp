@@ -1,6 +1,7 @@
 #include <quillet/commondialog.h>
 #include "quillet/filechooser.h"
 #include <quillet/functions.h>
+#include "quillet/functionsprivate.h"
 #include "quillet/shows.h"
 #include "quillet/translations.h"
 #include <quillet/modal.h>
@@ -208,7 +209,7 @@ bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
         chooser->setDirectory(QFileInfo(paths.first()).absolutePath());
         chooser->selectFile(QFileInfo(paths.first()).fileName());
     }
-    dialog.setSelectedFiles(paths);
+    setSelectedFiles(dialog, paths);
     dialog.setFileName(fileNameFor(paths));
     if (!filters->isEmpty())
         dialog.setFilterIndex(selectedFilterIndex(*chooser));
@@ -225,12 +226,12 @@ void showFileDialog(CommonDialog &dialog, FileDialogKind kind)
 class EventForwarder : public DialogEvents {
 public:
     explicit EventForwarder(cCommonDialog &target) : m_target(target) {}
-    void DialogClose() override { m_target.raiseDialogClose(); }
-    void DialogOK(bool &bCancel) override { bCancel = m_target.raiseDialogOK() || bCancel; }
-    void FileChange(WindowHandle hDlg) override { m_target.raiseFileChange(hDlg); }
-    void FolderChange(WindowHandle hDlg) override { m_target.raiseFolderChange(hDlg); }
-    void InitDIalog(WindowHandle hDlg) override { m_target.raiseInitDialog(hDlg); }
-    void TypeChange(WindowHandle hDlg) override { m_target.raiseTypeChange(hDlg); }
+    void DialogClose() override { deliverEvent(m_target, HookEvent::DialogClose, 0); }
+    void DialogOK(bool &bCancel) override { bCancel = deliverEvent(m_target, HookEvent::DialogOK, 0) || bCancel; }
+    void FileChange(WindowHandle hDlg) override { deliverEvent(m_target, HookEvent::FileChange, hDlg); }
+    void FolderChange(WindowHandle hDlg) override { deliverEvent(m_target, HookEvent::FolderChange, hDlg); }
+    void InitDIalog(WindowHandle hDlg) override { deliverEvent(m_target, HookEvent::InitDialog, hDlg); }
+    void TypeChange(WindowHandle hDlg) override { deliverEvent(m_target, HookEvent::TypeChange, hDlg); }
 
 private:
     cCommonDialog &m_target;
@@ -483,9 +484,9 @@ bool Functions::ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &f
                                QString &initialDirectory, QString &title, QString &defaultExtension,
                                WindowHandle &owner, int32_t &flags, int32_t &, DialogRef &eventDialog)
 {
-    m_extendedError = 0;
+    d->extendedError = 0;
     if (!nameFiltersFor(filter)) {
-        m_extendedError = CDERR_INITIALIZATION;
+        d->extendedError = CDERR_INITIALIZATION;
         return false;
     }
 

@@ -1,4 +1,4 @@
-#include <quillet/fontdialog.h>
+#include "quillet/fontdialog.h"
 
 #include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
@@ -154,6 +154,11 @@ void FontDialog::buildControls()
     m_styles = new QListWidget(this);
     m_styles->setObjectName(QStringLiteral("styleList"));
     m_styles->addItems(styleNames());
+    // Each style tells its weight and slant too, for scripts that do not know the user's language.
+    for (int row = 0; row < m_styles->count(); ++row) {
+        m_styles->item(row)->setData(Qt::UserRole, (row & 2) ? 700 : 400);
+        m_styles->item(row)->setData(Qt::UserRole + 1, (row & 1) != 0);
+    }
     m_sizes = new QListWidget(this);
     m_sizes->setObjectName(QStringLiteral("sizeList"));
     m_sizeBox = new QSpinBox(this);

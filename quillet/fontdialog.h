@@ -5,8 +5,8 @@
 // faceList, styleList, sizeList, sizeBox, effects, underlineBox, strikeoutBox, colorList,
 // sample, buttonBox.
 
-#include <quillet/export.h>
 #include <quillet/colorref.h>
+#include <quillet/export.h>
 
 #include <QDialog>
 #include <QStringList>
@@ -31,7 +31,7 @@ struct FontChoice {
     ColorRef color = 0;
 };
 
-class QUILLET_EXPORT FontDialog : public QDialog {
+class QUILLET_PRIVATE_EXPORT FontDialog : public QDialog {
     Q_OBJECT
 public:
     struct Options {

@@ -1,6 +1,7 @@
 #include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
 #include <quillet/functions.h>
+#include "quillet/functionsprivate.h"
 #include "quillet/shows.h"
 #include "quillet/translations.h"
 
@@ -243,7 +244,7 @@ bool Functions::PageSetupDialog(WindowHandle &owner, int32_t &flags, int32_t &pa
                                 PrinterObject *&printer, int32_t &extendedError, bool &hooked,
                                 DialogRef &eventDialog)
 {
-    m_extendedError = 0;
+    d->extendedError = 0;
     return pageSetup(owner, flags, paperWidth, paperHeight, marginLeft, marginTop, marginRight, marginBottom,
                      orientation, paperSize, copies, printer, extendedError, hooked, eventDialog);
 }
@@ -255,7 +256,7 @@ bool Functions::HookedPageSetupDialog(WindowHandle &owner, int32_t &flags, int32
                                       int32_t &copies, int32_t &, PrinterObject *&printer,
                                       int32_t &extendedError, bool &, DialogRef &eventDialog)
 {
-    m_extendedError = 0;
+    d->extendedError = 0;
     return pageSetup(owner, flags, paperWidth, paperHeight, marginLeft, marginTop, marginRight, marginBottom,
                      orientation, paperSize, copies, printer, extendedError, true, eventDialog);
 }

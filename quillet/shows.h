@@ -4,9 +4,14 @@
 
 #include <quillet/ccommondialog.h>
 
+#include <QStringList>
+
 namespace quillet {
 
 class CommonDialog;
+
+// What the last open dialog returned, kept for selectedFiles().
+void setSelectedFiles(CommonDialog &dialog, const QStringList &paths);
 
 void showOpenDialog(CommonDialog &dialog);
 void showSaveDialog(CommonDialog &dialog);

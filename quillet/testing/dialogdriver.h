@@ -4,6 +4,8 @@
 // programs that script the component. Each call answers the next modal dialog that
 // appears; queue answers before the call that shows the dialog.
 
+#include <quillet/testing/export.h>
+
 #include <QDialog>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ namespace quillet::testing {
 // queued: one whose dialog stays up (a refused OK) leaves that dialog to the next answer.
 // With a nested modal (a message box over a dialog) the topmost one is answered; a box
 // that an answer raises is answered only by an answer queued from inside that answer.
-void whenModalAppears(std::function<void(QWidget *modal)> answer, int timeoutMs = 20000);
+QUILLET_TESTING_EXPORT void whenModalAppears(std::function<void(QWidget *modal)> answer, int timeoutMs = 20000);
 
 // The same, for a dialog of type T: the answer is skipped when the next modal is another kind.
 template <class T>
@@ -31,7 +33,7 @@ void whenDialogAppears(std::function<void(T *dialog)> answer, int timeoutMs = 20
 }
 
 // Presses OK (accept) or Cancel (reject) on the next modal dialog.
-void acceptNextDialog();
-void rejectNextDialog();
+QUILLET_TESTING_EXPORT void acceptNextDialog();
+QUILLET_TESTING_EXPORT void rejectNextDialog();
 
 } // namespace quillet::testing

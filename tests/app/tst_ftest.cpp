@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <quillet/testing/objectcount.h>
 
 using imagetesting::inkBounds;
 
@@ -112,7 +113,7 @@ private:
 class FTestTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QCOMPARE(quillet::cCommonDialog::liveObjects(), 0); }
+    void init() { QCOMPARE(quillet::testing::liveDialogObjects(), 0); }
 
     void startUpStacksThePagesAndShowsFile()
     {
@@ -136,7 +137,7 @@ private slots:
         World world;
         QVERIFY(world.window.hookDialog());
         QCOMPARE(world.factory.recorder().created, 1);
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), 1);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 1);
         QCOMPARE(world.factory.log(), QStringList());
         QVERIFY(world.messages.shown.isEmpty());
     }
@@ -252,19 +253,19 @@ private slots:
         const QStringList oneClick{"HelpCommand=11", "HelpFile=\"C:\\WINNT\\HELP\\WORDPAD.HLP\"", "ShowHelp"};
         int liveDuringShow = -1;
         Outcome watch;
-        watch.during = [&](quillet::cCommonDialog &) { liveDuringShow = quillet::cCommonDialog::liveObjects(); };
+        watch.during = [&](quillet::cCommonDialog &) { liveDuringShow = quillet::testing::liveDialogObjects(); };
         world.factory.script(watch);
 
         QTest::mouseClick(help, Qt::LeftButton);
         QCOMPARE(world.factory.log(), oneClick);
         QCOMPARE(world.factory.recorder().created, 2);
         QCOMPARE(liveDuringShow, 2);
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), 1);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 1);
 
         QTest::mouseClick(help, Qt::LeftButton);
         QCOMPARE(world.factory.log(), oneClick + oneClick);
         QCOMPARE(world.factory.recorder().created, 3);
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), 1);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 1);
         QVERIFY(world.messages.shown.isEmpty());
     }
 
@@ -285,7 +286,7 @@ private slots:
         world.factory.script(Outcome::error(number, quillet::errorDescription(number)));
         QTest::mouseClick(world.get<QPushButton>("cmdHelp"), Qt::LeftButton);
         QCOMPARE(world.messages.shown, shown);
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), 1);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 1);
     }
 
     void closeReleasesTheHookedObject()
@@ -295,11 +296,11 @@ private slots:
             world.showWindow();
             QVERIFY(world.window.close());
             QCOMPARE(world.window.hookDialog(), nullptr);
-            QCOMPARE(quillet::cCommonDialog::liveObjects(), 0);
+            QCOMPARE(quillet::testing::liveDialogObjects(), 0);
             QVERIFY(world.messages.asked.isEmpty());
             QVERIFY(world.messages.shown.isEmpty());
         }
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), 0);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 0);
     }
 
     // Without m_cHookDlg a hooked command reports that it cannot run; nothing else happens.
@@ -330,7 +331,7 @@ private slots:
         qobject_cast<QAbstractButton *>(window.control(button))->click();
         QCOMPARE(messages.shown, QStringList{"Error: This dialog is not available"});
         QCOMPARE(factory.log(), QStringList());
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), 0);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 0);
     }
 
     void afterCloseTheWindowHearsNoMoreEvents()
@@ -339,8 +340,8 @@ private slots:
         const quillet::DialogRef kept = world.window.hookDialog();
         QVERIFY(world.window.close());
         kept->setHookDialog(true);
-        kept->raiseInitDialog(5);
-        QCOMPARE(kept->raiseDialogOK(), false);
+        doubles::raiseInitDialog(*kept, 5);
+        QCOMPARE(doubles::raiseDialogOK(*kept), false);
         QCOMPARE(world.factory.log(), QStringList{"HookDialog=-1"});
         QVERIFY(world.messages.asked.isEmpty());
     }
@@ -352,11 +353,11 @@ private slots:
         hook->setHookDialog(true);
         world.factory.log().clear();
 
-        hook->raiseInitDialog(0x10004);
+        doubles::raiseInitDialog(*hook, 0x10004);
         world.get<QRadioButton>("optType(1)")->click();
-        hook->raiseInitDialog(0x10008);
+        doubles::raiseInitDialog(*hook, 0x10008);
         world.get<QRadioButton>("optType(0)")->click();
-        hook->raiseInitDialog(12);
+        doubles::raiseInitDialog(*hook, 12);
         QCOMPARE(world.factory.log(), (QStringList{"CentreDialog(65540, Window)", "CentreDialog(65544, Screen)",
                                                    "CentreDialog(12, Window)"}));
     }
@@ -405,8 +406,8 @@ private slots:
         const quillet::DialogRef hook = world.window.hookDialog();
         hook->setHookDialog(true);
         world.messages.answers = {false, true};
-        QCOMPARE(hook->raiseDialogOK(), true);
-        QCOMPARE(hook->raiseDialogOK(), false);
+        QCOMPARE(doubles::raiseDialogOK(*hook), true);
+        QCOMPARE(doubles::raiseDialogOK(*hook), false);
         QCOMPARE(world.messages.asked.size(), 2);
     }
 
@@ -417,10 +418,10 @@ private slots:
         hook->setHookDialog(true);
         world.factory.log().clear();
         const QImage sample = world.get<toolkit::PictureBox>("picFontSample")->image().copy();
-        hook->raiseDialogClose();
-        hook->raiseFileChange(4);
-        hook->raiseFolderChange(4);
-        hook->raiseTypeChange(4);
+        doubles::raiseDialogClose(*hook);
+        doubles::raiseFileChange(*hook, 4);
+        doubles::raiseFolderChange(*hook, 4);
+        doubles::raiseTypeChange(*hook, 4);
         QCOMPARE(world.factory.log(), QStringList());
         QVERIFY(world.messages.asked.isEmpty());
         QVERIFY(world.messages.shown.isEmpty());

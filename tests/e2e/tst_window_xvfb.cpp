@@ -11,7 +11,7 @@
 #include "xwindow.h"
 
 #include "app/tester.h"
-#include <quillet/fontdialog.h>
+#include "quillet/fontdialog.h"
 #include <quillet/testing/colourfontprintdriver.h>
 #include <quillet/testing/filedriver.h>
 #include "toolkit/picturebox.h"
@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <quillet/testing/objectcount.h>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -271,7 +272,7 @@ std::shared_ptr<BoxSeen> answerBox(QMessageBox::StandardButton press)
         seen->icon = box->icon();
         if (QAbstractButton *preset = box->defaultButton())
             seen->defaultButton = box->standardButton(preset);
-        seen->liveObjects = cCommonDialog::liveObjects();
+        seen->liveObjects = quillet::testing::liveDialogObjects();
         if (QAbstractButton *button = box->button(press))
             button->click();
         else
@@ -521,10 +522,10 @@ bool tst_WindowXvfb::click(const char *button)
     if (!guard.leftOpen.isEmpty())
         m_problem = QStringLiteral("%1 left open what nothing answered: %2")
                         .arg(QLatin1String(button), guard.leftOpen.join(QStringLiteral(", ")));
-    else if (cCommonDialog::liveObjects() != 1)
+    else if (quillet::testing::liveDialogObjects() != 1)
         m_problem = QStringLiteral("after %1, %2 dialog objects are alive instead of m_cHookDlg alone")
                         .arg(QLatin1String(button))
-                        .arg(cCommonDialog::liveObjects());
+                        .arg(quillet::testing::liveDialogObjects());
     return m_problem.isEmpty();
 }
 
@@ -592,7 +593,7 @@ void tst_WindowXvfb::startsAsLaidOut()
         QVERIFY2(!get(hidden)->isVisible(), hidden);
     QCOMPARE(text("txtColorNo"), QStringLiteral("&H8000000F"));
     QVERIFY(get<QRadioButton>("optType(0)")->isChecked());
-    QCOMPARE(cCommonDialog::liveObjects(), 1);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 1);
     QVERIFY(QTest::qWaitFor([&window] { return serverShows(&window); }, 10000));
 }
 
@@ -951,7 +952,7 @@ void tst_WindowXvfb::sizeFieldKeys()
         QCOMPARE(bellsRung(), 0);
         QCOMPARE(box->text(), before);
     }
-    QCOMPARE(cCommonDialog::liveObjects(), 1);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 1);
 }
 
 void tst_WindowXvfb::print_data()
@@ -1032,7 +1033,7 @@ void tst_WindowXvfb::tabSwitching()
     for (const int tab : {1, 2, 3, 4, 4, 2})
         QVERIFY2(selectTab(tab), qPrintable(QStringLiteral("tab %1 does not show its page alone").arg(tab)));
     QCOMPARE(get<toolkit::TabStrip>("tabContents")->selectedIndex(), 2);
-    QCOMPARE(cCommonDialog::liveObjects(), 1);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 1);
 }
 
 void tst_WindowXvfb::closeReleasesEverything()
@@ -1041,7 +1042,7 @@ void tst_WindowXvfb::closeReleasesEverything()
     sendCloseRequest(&window);
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(!window.hookDialog());
-    QCOMPARE(cCommonDialog::liveObjects(), 0);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 0);
 }
 
 int main(int argc, char **argv)

@@ -4,6 +4,7 @@
 #include <quillet/errors.h>
 
 #include <QtTest>
+#include <quillet/testing/objectcount.h>
 
 using doubles::Outcome;
 using quillet::ColorRef;
@@ -134,7 +135,7 @@ private slots:
         world.picColor.setBackColor(0xC0FFEE);
         world.context.numberError = numberError;
         world.factory.script(outcome);
-        const int liveBefore = quillet::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         world.click(hooked);
 
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(world.context.numbersShownFor, numbersShownFor);
         QCOMPARE(world.context.messageService.shown, messages);
         // The plain command's own object is gone on every path; m_cHookDlg stays.
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     }
 
     void hookedChoiceLeavesItsPropertiesOnHookDialog()

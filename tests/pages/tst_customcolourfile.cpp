@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <optional>
+#include <quillet/testing/objectcount.h>
 
 using doubles::Outcome;
 using pages::CustomColours;
@@ -235,7 +236,7 @@ private slots:
         CustomColourWorld w;
         w.customColours() = colours;
         w.world.factory.script(fileChosen(path));
-        const int liveBefore = quillet::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         w.page.cmdSave_Click();
 
@@ -245,7 +246,7 @@ private slots:
         QCOMPARE(w.txtINIFile.text(), QString::fromLatin1(expected));
         QCOMPARE(w.messages(), messages);
         QCOMPARE(w.customColours(), colours);
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     }
 
     // A write that fails for real: the box shows the text, the message says why, and the
@@ -344,7 +345,7 @@ private slots:
         CustomColourWorld w;
         w.customColours() = untouched();
         w.world.factory.script(fileChosen(path));
-        const int liveBefore = quillet::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         w.page.cmdLoadColours_Click();
 
@@ -353,7 +354,7 @@ private slots:
         QCOMPARE(w.customColours(), expected);
         QCOMPARE(w.txtINIFile.text(), shown);
         QCOMPARE(w.messages(), messages);
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     }
 
     void cancelOrErrorChangesNothing_data()
@@ -383,7 +384,7 @@ private slots:
         // A name the component filled in before the cancel or error is not used.
         outcome.during = [path](quillet::cCommonDialog &dialog) { dialog.setFileName(path); };
         w.world.factory.script(outcome);
-        const int liveBefore = quillet::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         save ? w.page.cmdSave_Click() : w.page.cmdLoadColours_Click();
 
@@ -392,7 +393,7 @@ private slots:
         QCOMPARE(w.txtINIFile.text(), QStringLiteral("before"));
         QCOMPARE(w.messages(), messages);
         QVERIFY(w.log().filter("CustomColor").isEmpty());
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     }
 };
 

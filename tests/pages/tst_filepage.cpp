@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
+#include <quillet/testing/objectcount.h>
 
 using doubles::Outcome;
 
@@ -259,12 +260,12 @@ private slots:
             held.emplace(w.path(QStringLiteral("fixture.txt")), toolkit::files::Lock(lock));
             QVERIFY(held->held());
         }
-        const int liveBefore = quillet::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         run(w.page, Command(command));
         held.reset();
 
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
         QCOMPARE((QStringList{w.fileName.text(), w.filter.text(), w.contents.text()}), w.expand(boxes));
         QCOMPARE(w.world.context.messageService.shown, messages);
         QCOMPARE(w.entries(), entries);
@@ -394,14 +395,14 @@ private slots:
         Outcome outcome = Outcome::ok();
         outcome.selection = Outcome::Selection{QStringLiteral("C:\\Docs"), names, count};
         w.world.factory.script(outcome);
-        const int liveBefore = quillet::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         w.page.cmdMultiOpen_Click();
         QCOMPARE(w.world.context.messageService.shown, QStringList{QStringLiteral("Error: Subscript out of range")});
         QCOMPARE(w.contents.text(), QStringLiteral("old contents"));
         QCOMPARE(w.fileName.text(), QStringLiteral("Multiple files"));
         QCOMPARE(w.filter.text(), threeEntryFilter);
-        QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     }
 };
 

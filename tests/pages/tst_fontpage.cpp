@@ -5,6 +5,7 @@
 #include "toolkit/errortrap.h"
 
 #include <QTest>
+#include <quillet/testing/objectcount.h>
 
 using doubles::Outcome;
 using quillet::ColorRef;
@@ -155,7 +156,7 @@ void tst_FontPage::callTable()
     FontFixture f;
     f.txtFontMin.setText(minText);
     f.txtFontMax.setText(maxText);
-    const int liveBefore = quillet::cCommonDialog::liveObjects();
+    const int liveBefore = quillet::testing::liveDialogObjects();
     const int createdBefore = f.world.factory.recorder().created;
 
     const quillet::cCommonDialog *shownOn = nullptr;
@@ -186,7 +187,7 @@ void tst_FontPage::callTable()
         QVERIFY(shownOn != f.world.context.hookDialog().get());
         QCOMPARE(f.world.factory.recorder().created, createdBefore + 1);
     }
-    QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+    QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
 }
 
 void tst_FontPage::confirmedFontRedrawsSample_data()
@@ -280,7 +281,7 @@ void tst_FontPage::failureLeavesSample()
     f.picFontSample.setForeColor(green);
     f.picFontSample.fontObject()->setName(QStringLiteral("Velmora Sans"));
     const QFont before = f.picFontSample.fontObject()->font();
-    const int liveBefore = quillet::cCommonDialog::liveObjects();
+    const int liveBefore = quillet::testing::liveDialogObjects();
 
     // Anything the dialog would choose must not reach the sample.
     Outcome o = chosen(QFont(QStringLiteral("Velmora Serif"), 30), quillet::rgb(255, 0, 0));
@@ -311,7 +312,7 @@ void tst_FontPage::failureLeavesSample()
         QCOMPARE(f.picFontSample.foreColor(), green);
     }
     QCOMPARE(f.world.context.fontSampleCalls, 0);
-    QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+    QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
 }
 
 void tst_FontPage::secondCommandStartsFromFirst()

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <quillet/testing/objectcount.h>
 
 using doubles::Outcome;
 
@@ -141,7 +142,7 @@ void tst_PrintPage::printCallTable()
     QFETCH(bool, onHook);
 
     PrintFixture f;
-    const int liveBefore = quillet::cCommonDialog::liveObjects();
+    const int liveBefore = quillet::testing::liveDialogObjects();
     const int createdBefore = f.world.factory.recorder().created;
     const quillet::cCommonDialog *shownOn = nullptr;
     const quillet::PrinterObject *target = nullptr;
@@ -163,7 +164,7 @@ void tst_PrintPage::printCallTable()
     QCOMPARE(target, &f.world.context.printer());
     QCOMPARE(shownOn == f.world.context.hookDialog().get(), onHook);
     QCOMPARE(f.world.factory.recorder().created, createdBefore + (onHook ? 0 : 1));
-    QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+    QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     QVERIFY(f.world.context.messageService.shown.isEmpty());
 }
 
@@ -247,11 +248,11 @@ void tst_PrintPage::errorsPropagate()
     QFETCH(QString, command);
 
     PrintFixture f;
-    const int liveBefore = quillet::cCommonDialog::liveObjects();
+    const int liveBefore = quillet::testing::liveDialogObjects();
     f.world.factory.script(Outcome::error(quillet::err::NotAvailable, QStringLiteral("No printer here")));
 
     QCOMPARE(errorOutOf([&] { f.run(command); }), int32_t(quillet::err::NotAvailable));
-    QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+    QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
 
     // Through the window's guard the error becomes a message box.
     f.world.factory.script(Outcome::error(quillet::err::NotAvailable, QStringLiteral("No printer here")));

@@ -1,5 +1,5 @@
 #include <quillet/commondialog.h>
-#include <quillet/fontdialog.h>
+#include "quillet/fontdialog.h"
 #include <quillet/testing/colourfontprintdriver.h>
 #include <quillet/testing/eventrecorder.h>
 
@@ -94,6 +94,14 @@ struct ShownFontDialog {
 } // namespace
 
 Q_DECLARE_METATYPE(Held)
+
+// A pick that changes the face and leaves the rest as the dialog shows it.
+FontPick faceOnly(const QString &face)
+{
+    FontPick pick;
+    pick.face = face;
+    return pick;
+}
 
 class TestFontDialog : public QObject {
     Q_OBJECT
@@ -337,26 +345,28 @@ void TestFontDialog::faceList()
 void TestFontDialog::okWritesChoiceBack_data()
 {
     QTest::addColumn<int>("flags");
-    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("italic");
     QTest::addColumn<bool>("effects");
     QTest::addColumn<ColorRef>("color");
     QTest::addColumn<Held>("written");
     QTest::addColumn<ColorRef>("colorOut");
     const ColorRef red = quillet::rgb(255, 0, 0);
     // The font handed in is DejaVu Serif 12, bold, italic, underlined and struck out, in navy.
-    QTest::newRow("with effects") << 257 << QStringLiteral("Bold") << true << red
+    QTest::newRow("with effects") << (CF_SCREENFONTS | CF_EFFECTS) << 700 << false << true << red
                                   << Held{Mono, 14, true, false, true, true} << red;
-    QTest::newRow("regular, effects cleared") << 257 << QStringLiteral("Regular") << false << ColorRef(0)
+    QTest::newRow("regular, effects cleared") << (CF_SCREENFONTS | CF_EFFECTS) << 400 << false << false << ColorRef(0)
                                               << Held{Mono, 14, false, false, false, false} << ColorRef(0);
     // Without CF_EFFECTS the effect controls are hidden and what they hold is not taken.
-    QTest::newRow("no effects flag") << 1 << QStringLiteral("Italic") << false << red
+    QTest::newRow("no effects flag") << CF_SCREENFONTS << 400 << true << false << red
                                      << Held{Mono, 14, false, true, true, true} << ColorRef(0x00800000);
 }
 
 void TestFontDialog::okWritesChoiceBack()
 {
     QFETCH(int, flags);
-    QFETCH(QString, style);
+    QFETCH(int, weight);
+    QFETCH(bool, italic);
     QFETCH(bool, effects);
     QFETCH(ColorRef, color);
     QFETCH(Held, written);
@@ -374,7 +384,7 @@ void TestFontDialog::okWritesChoiceBack()
     dialog.setFlags(flags);
     dialog.setMinFontSize(8);
     dialog.setMaxFontSize(28);
-    pickFont({Mono, 14, style, effects, effects, color});
+    pickFont({Mono, 14, weight, italic, effects, effects, color});
     dialog.ShowFontDialog();
     QCOMPARE(dialog.Font(), font); // the very object that was handed in
     QCOMPARE(held(*font), written);
@@ -402,7 +412,7 @@ void TestFontDialog::cancelChangesNothing()
     dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
     whenDialogAppears<FontDialog>([](FontDialog *fontDialog) {
         // The user changes everything, then thinks better of it.
-        QVERIFY(chooseFont(*fontDialog, {Mono, 20, QStringLiteral("Bold"), true, true, quillet::rgb(255, 0, 0)}));
+        QVERIFY(chooseFont(*fontDialog, {Mono, 20, 700, false, true, true, quillet::rgb(255, 0, 0)}));
         fontDialog->reject();
     });
     int raised = 0;
@@ -447,7 +457,7 @@ void TestFontDialog::hookedEvents()
     QStringList eventsBeforeAnswer;
     whenDialogAppears<FontDialog>([&, confirm](FontDialog *fontDialog) {
         eventsBeforeAnswer = recorder.events;
-        QVERIFY(chooseFont(*fontDialog, {Mono, {}, {}, {}, {}, {}}));
+        QVERIFY(chooseFont(*fontDialog, faceOnly(Mono)));
         if (confirm)
             pressOk(*fontDialog);
         else
@@ -482,7 +492,7 @@ void TestFontDialog::handlerErrorEndsTheDialog()
     dialog.setHookDialog(true);
     dialog.setFont(font);
     dialog.setRaiseOnCancel(true);
-    pickFont({Mono, {}, {}, {}, {}, {}});
+    pickFont(faceOnly(Mono));
     int raised = 0;
     try {
         dialog.ShowFontDialog();

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QTest>
+#include <quillet/testing/objectcount.h>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -214,7 +215,7 @@ void TestOwnerWindow::ownerDeletedEndsAsCancel()
     QFETCH(bool, expectedResult);
 
     const filetest::FileFolder folder({QStringLiteral("a.txt")});
-    const int liveBefore = quillet::cCommonDialog::liveObjects();
+    const int liveBefore = quillet::testing::liveDialogObjects();
     QPointer<OwnerWindow> owner = new OwnerWindow;
     owner->show();
     QVERIFY(QTest::qWaitForWindowExposed(owner));
@@ -275,7 +276,7 @@ void TestOwnerWindow::ownerDeletedEndsAsCancel()
         callersHold.reset();
     }
     QVERIFY(watched.expired());
-    QCOMPARE(quillet::cCommonDialog::liveObjects(), liveBefore);
+    QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
 }
 
 FILETEST_MAIN(TestOwnerWindow)

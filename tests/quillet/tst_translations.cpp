@@ -6,7 +6,7 @@
 #include "filetestsupport.h"
 
 #include <quillet/commondialog.h>
-#include <quillet/fontdialog.h>
+#include "quillet/fontdialog.h"
 #include <quillet/testing/dialogdriver.h>
 #include <quillet/testing/filedriver.h>
 

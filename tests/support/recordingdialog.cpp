@@ -220,4 +220,49 @@ quillet::DialogFunctions &RecordingFactory::functions()
     return *m_functions;
 }
 
+namespace {
+quillet::DialogEvents *hooked(const quillet::cCommonDialog &dialog)
+{
+    return dialog.HookDialog() ? dialog.subscriber() : nullptr;
+}
+} // namespace
+
+void raiseInitDialog(quillet::cCommonDialog &dialog, quillet::WindowHandle hDlg)
+{
+    if (auto *events = hooked(dialog))
+        events->InitDIalog(hDlg);
+}
+
+void raiseFileChange(quillet::cCommonDialog &dialog, quillet::WindowHandle hDlg)
+{
+    if (auto *events = hooked(dialog))
+        events->FileChange(hDlg);
+}
+
+void raiseFolderChange(quillet::cCommonDialog &dialog, quillet::WindowHandle hDlg)
+{
+    if (auto *events = hooked(dialog))
+        events->FolderChange(hDlg);
+}
+
+void raiseTypeChange(quillet::cCommonDialog &dialog, quillet::WindowHandle hDlg)
+{
+    if (auto *events = hooked(dialog))
+        events->TypeChange(hDlg);
+}
+
+bool raiseDialogOK(quillet::cCommonDialog &dialog)
+{
+    bool cancel = false;
+    if (auto *events = hooked(dialog))
+        events->DialogOK(cancel);
+    return cancel;
+}
+
+void raiseDialogClose(quillet::cCommonDialog &dialog)
+{
+    if (auto *events = hooked(dialog))
+        events->DialogClose();
+}
+
 } // namespace doubles

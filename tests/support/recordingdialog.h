@@ -151,4 +151,13 @@ private:
 // The log's text for a value: Booleans -1/0, numbers in decimal, text as it is.
 QString logText(const QVariant &value);
 
+// Hook events raised on a dialog object as the component raises them: to its subscriber, and
+// only while HookDialog is true. raiseDialogOK is true when the handler refused the OK.
+void raiseInitDialog(quillet::cCommonDialog &dialog, quillet::WindowHandle hDlg);
+void raiseFileChange(quillet::cCommonDialog &dialog, quillet::WindowHandle hDlg);
+void raiseFolderChange(quillet::cCommonDialog &dialog, quillet::WindowHandle hDlg);
+void raiseTypeChange(quillet::cCommonDialog &dialog, quillet::WindowHandle hDlg);
+bool raiseDialogOK(quillet::cCommonDialog &dialog);
+void raiseDialogClose(quillet::cCommonDialog &dialog);
+
 } // namespace doubles
