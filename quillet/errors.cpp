@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <string>
+
 namespace quillet {
 
 // The classic runtime's texts stay as people know them. The dialog component's own are its
@@ -34,12 +36,35 @@ QString errorDescription(int32_t number)
     return QStringLiteral("Error %1").arg(number);
 }
 
+struct NumberedError::Private {
+    int32_t number;
+    QString description;
+    std::string what;
+};
+
 NumberedError::NumberedError(int32_t number, QString description)
-    : m_number(number), m_description(std::move(description)),
-      m_what(QStringLiteral("%1: %2").arg(number).arg(m_description).toStdString())
+    : d(std::make_shared<const Private>(
+          Private{number, description, QStringLiteral("%1: %2").arg(number).arg(description).toStdString()}))
 {
 }
 
 NumberedError::NumberedError(int32_t number) : NumberedError(number, errorDescription(number)) {}
+
+NumberedError::~NumberedError() = default;
+
+int32_t NumberedError::number() const
+{
+    return d->number;
+}
+
+QString NumberedError::description() const
+{
+    return d->description;
+}
+
+const char *NumberedError::what() const noexcept
+{
+    return d->what.c_str();
+}
 
 } // namespace quillet

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <exception>
-#include <string>
+#include <memory>
 
 namespace quillet {
 
@@ -38,23 +38,29 @@ enum Number : int32_t {
 };
 } // namespace err
 
-// The description that belongs to a number of the catalogue above.
+/// The description that belongs to a number of the catalogue above.
 QUILLET_EXPORT QString errorDescription(int32_t number);
 
+/// The one error type of the component: a number and its description.
 class QUILLET_EXPORT NumberedError : public std::exception {
 public:
+    /// An error with a description of its own.
     NumberedError(int32_t number, QString description);
-    // An error of the catalogue, with its own description.
+    /// An error of the catalogue, with the catalogue's description.
     explicit NumberedError(int32_t number);
+    ~NumberedError() override;
 
-    int32_t number() const { return m_number; }
-    QString description() const { return m_description; }
-    const char *what() const noexcept override { return m_what.c_str(); }
+    /// The error's number.
+    int32_t number() const;
+    /// What went wrong, in the user's language for the component's own errors.
+    QString description() const;
+    /// "number: description", in UTF-8.
+    const char *what() const noexcept override;
 
 private:
-    int32_t m_number;
-    QString m_description;
-    std::string m_what;
+    struct Private;
+    // Shared: an exception is copied as it is thrown and caught, and copying must not throw.
+    std::shared_ptr<const Private> d;
 };
 
 } // namespace quillet

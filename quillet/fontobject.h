@@ -10,50 +10,70 @@
 
 namespace quillet {
 
-// The live font object of a control: the control owns one and draws with whatever it
-// holds, so changing a property changes the control's text at once. Shared by
-// std::shared_ptr when a dialog is handed it by reference.
+/// The live font object of a control: the control draws with whatever it holds.
+///
+/// The control owns one, so changing a property changes the control's text at once. Shared by
+/// std::shared_ptr (FontRef) when a dialog is handed it by reference.
 class QUILLET_EXPORT FontObject : public QObject {
     Q_OBJECT
 public:
+    /// A font object holding the application's font.
     FontObject();
+    /// A font object holding font.
     explicit FontObject(const QFont &font);
+    ~FontObject() override;
 
-    // Name is the default property.
-    QString Name() const { return m_font.family(); }
+    /// The face name; Name is the default property.
+    QString Name() const;
+    /// Sets the face name.
     void setName(const QString &name);
-    double Size() const { return m_font.pointSizeF(); }
+    /// The size in points.
+    double Size() const;
+    /// Sets the size in points; a size of 0 or below is ignored.
     void setSize(double points);
-    bool Bold() const { return m_font.weight() >= QFont::DemiBold; }
+    /// Whether the weight is bold (600 or above).
+    bool Bold() const;
+    /// Sets the weight to 700 (bold) or 400.
     void setBold(bool bold);
-    bool Italic() const { return m_font.italic(); }
+    /// Whether the font is italic.
+    bool Italic() const;
+    /// Sets italic.
     void setItalic(bool italic);
-    bool Underline() const { return m_font.underline(); }
+    /// Whether the font is underlined.
+    bool Underline() const;
+    /// Sets underline.
     void setUnderline(bool underline);
-    bool Strikethrough() const { return m_font.strikeOut(); }
+    /// Whether the font is struck out.
+    bool Strikethrough() const;
+    /// Sets strikeout.
     void setStrikethrough(bool strikethrough);
-    // Weight on the Windows scale, 100 to 900 (400 normal, 700 bold).
-    int Weight() const { return m_font.weight(); }
+    /// The weight on the Windows scale, 100 to 900 (400 normal, 700 bold).
+    int Weight() const;
+    /// Sets the weight, kept within 1 to 1000.
     void setWeight(int weight);
-    int Charset() const { return m_charset; }
+    /// The character set number, kept as given.
+    int Charset() const;
+    /// Sets the character set number.
     void setCharset(int charset);
 
-    // A late-bound put of the default property with an object as the value: the value
-    // becomes text through its own default property, so only the face name is carried.
-    void putDefaultProperty(const FontObject &value) { setName(value.Name()); }
+    /// A late-bound put of the default property with an object as the value: only the face
+    /// name is carried, as the value becomes text through its own default property.
+    void putDefaultProperty(const FontObject &value);
 
-    QFont font() const { return m_font; }
-    // Takes face, size, weight, italic, underline and strikeout in one change.
+    /// The font held.
+    QFont font() const;
+    /// Takes face, size, weight, italic, underline and strikeout in one change.
     void setFont(const QFont &font);
 
 signals:
+    /// Any property changed.
     void changed();
 
 private:
     void update(const QFont &font);
 
-    QFont m_font;
-    int m_charset = 0;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 using FontRef = std::shared_ptr<FontObject>;

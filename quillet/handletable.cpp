@@ -1,6 +1,19 @@
 #include <quillet/handletable.h>
 
+#include <QHash>
+#include <QPointer>
+
 namespace quillet {
+
+struct HandleTable::Private {
+    QHash<WindowHandle, QPointer<QWidget>> widgets;
+    QHash<QWidget *, WindowHandle> handles;
+    WindowHandle next = 0x10000;
+};
+
+HandleTable::HandleTable() : d(std::make_unique<Private>()) {}
+
+HandleTable::~HandleTable() = default;
 
 HandleTable &HandleTable::instance()
 {
@@ -12,22 +25,22 @@ WindowHandle HandleTable::handleOf(QWidget *widget)
 {
     if (!widget)
         return 0;
-    if (auto it = m_handles.constFind(widget); it != m_handles.cend())
+    if (auto it = d->handles.constFind(widget); it != d->handles.cend())
         return it.value();
-    const WindowHandle handle = m_next;
-    m_next += 4;
-    m_handles.insert(widget, handle);
-    m_widgets.insert(handle, widget);
-    QObject::connect(widget, &QObject::destroyed, [this, widget, handle] {
-        m_handles.remove(widget);
-        m_widgets.remove(handle);
+    const WindowHandle handle = d->next;
+    d->next += 4;
+    d->handles.insert(widget, handle);
+    d->widgets.insert(handle, widget);
+    QObject::connect(widget, &QObject::destroyed, [d = d.get(), widget, handle] {
+        d->handles.remove(widget);
+        d->widgets.remove(handle);
     });
     return handle;
 }
 
 QWidget *HandleTable::widget(WindowHandle handle) const
 {
-    return m_widgets.value(handle).data();
+    return d->widgets.value(handle).data();
 }
 
 } // namespace quillet

@@ -13,16 +13,27 @@ PrinterObject &PrinterObject::instance()
     return object;
 }
 
+struct PrinterObject::Private {
+    std::unique_ptr<QPrinter> printer;
+};
+
+PrinterObject::PrinterObject() : d(std::make_unique<Private>()) {}
+
 PrinterObject::~PrinterObject() = default;
+
+bool PrinterObject::isCreated() const
+{
+    return d->printer != nullptr;
+}
 
 QPrinter &PrinterObject::printer()
 {
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!d->printer) {
+        d->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         // The printer must go before the application object does.
-        qAddPostRoutine([] { instance().m_printer.reset(); });
+        qAddPostRoutine([] { instance().d->printer.reset(); });
     }
-    return *m_printer;
+    return *d->printer;
 }
 
 ScreenObject &ScreenObject::instance()

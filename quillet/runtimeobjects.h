@@ -10,28 +10,36 @@ class QPrinter;
 
 namespace quillet {
 
-// The runtime's printer object: the program's current printer. The QPrinter behind it
-// is made on first use, since asking the print system can be slow.
+/// The runtime's printer object: the program's current printer.
+///
+/// The QPrinter behind it is made on first use, since asking the print system can be slow.
 class QUILLET_EXPORT PrinterObject {
 public:
+    /// The program's printer object.
     static PrinterObject &instance();
     ~PrinterObject();
 
+    /// The printer, made on first use.
     QPrinter &printer();
-    bool isCreated() const { return m_printer != nullptr; }
+    /// Whether the printer has been made yet.
+    bool isCreated() const;
 
 private:
-    PrinterObject() = default;
-    std::unique_ptr<QPrinter> m_printer;
+    PrinterObject();
+
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
-// The runtime's screen object: the whole display.
+/// The runtime's screen object: the whole display.
 class QUILLET_EXPORT ScreenObject {
 public:
+    /// The program's screen object.
     static ScreenObject &instance();
 
+    /// The whole display.
     QRect geometry() const;
-    // The part of the display that windows may use (without panels and docks).
+    /// The part of the display that windows may use (without panels and docks).
     QRect availableGeometry() const;
 
 private:
