@@ -34,7 +34,7 @@ endforeach()
 # The program loads the component as any program does, from the installed library that
 # holds the component's one copy of its state.
 execute_process(COMMAND "${READELF}" -d "${program}" OUTPUT_VARIABLE dynamic)
-if(NOT dynamic MATCHES "\\(NEEDED\\) +Shared library: \\[libquillet\\.so\\.[0-9]+\\]")
+if(NOT dynamic MATCHES "\\(NEEDED\\) +Shared library: \\[libquillet\\.so\\.[0-9.]+\\]")
   fail("the installed program does not load libquillet:\n" "${dynamic}")
 endif()
 # The installed program runs from there: with no display it says so and leaves.
