@@ -1,6 +1,7 @@
 #include <quillet/commondialog.h>
 
 #include "quillet/customcolors.h"
+#include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
 #include "quillet/translations.h"
 
@@ -12,6 +13,7 @@ struct CommonDialog::Private {
 
 CommonDialog::CommonDialog() : d(std::make_unique<Private>())
 {
+    requireGuiThread();
     loadTranslations();
 }
 
@@ -39,6 +41,7 @@ void CommonDialog::setCustomColor(int16_t index, ColorRef color)
 
 void CommonDialog::run(void (*show)(CommonDialog &))
 {
+    requireGuiThread();
     const std::shared_ptr<CommonDialog> alive = weak_from_this().lock();
     show(*this);
 }
@@ -57,6 +60,7 @@ void CommonDialog::SplitMultiSelection(QString &directory, StringArray &names, i
 
 void CommonDialog::CentreDialog(WindowHandle hDlg, const CentreTarget &target)
 {
+    requireGuiThread();
     centreDialog(hDlg, target);
 }
 

@@ -3,7 +3,9 @@
 #include <quillet/errors.h>
 #include <quillet/modal.h>
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QThread>
 
 namespace quillet {
 
@@ -78,6 +80,13 @@ bool OwnerSession::exec(QDialog &dialog)
     dialog.setWindowModality(owned ? Qt::WindowModal : Qt::ApplicationModal);
     const bool accepted = execAndReturnFocus(dialog) == QDialog::Accepted;
     return accepted && (!owned || !m_link.isNull());
+}
+
+void requireGuiThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread())
+        throw NumberedError(err::WrongThread);
 }
 
 void finishCancelled(const CommonDialog &dialog)

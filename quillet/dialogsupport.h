@@ -44,6 +44,10 @@ private:
     QPointer<QObject> m_link;
 };
 
+// Raises WrongThread (20007) when called on a thread other than the application's GUI
+// thread: a widget made or shown there would crash the program, so nothing is touched.
+void requireGuiThread();
+
 // After a cancel: raises 20001 when RaiseOnCancel is true, returns otherwise.
 void finishCancelled(const CommonDialog &dialog);
 

@@ -32,6 +32,8 @@ QString errorDescription(int32_t number)
     case err::UnknownWindowHandle: return QCoreApplication::translate("Quillet", "No window has this handle");
     case err::NotAvailable: return QCoreApplication::translate("Quillet", "This dialog is not available");
     case err::BadArgument: return QCoreApplication::translate("Quillet", "Invalid argument");
+    case err::WrongThread:
+        return QCoreApplication::translate("Quillet", "Dialogs can be made and shown only on the GUI thread");
     }
     return QStringLiteral("Error %1").arg(number);
 }

@@ -35,6 +35,7 @@ enum Number : int32_t {
     UnknownWindowHandle = 20004,
     NotAvailable = 20005,
     BadArgument = 20006,
+    WrongThread = 20007, // a dialog made or shown on a thread other than the GUI thread
 };
 } // namespace err
 

@@ -1,6 +1,7 @@
 #include <quillet/commondialog.h>
 #include <quillet/functions.h>
 
+#include "quillet/dialogsupport.h"
 #include "quillet/functionsprivate.h"
 #include "quillet/translations.h"
 
@@ -8,6 +9,7 @@ namespace quillet {
 
 Functions::Functions() : d(std::make_unique<Private>())
 {
+    requireGuiThread();
     loadTranslations();
 }
 

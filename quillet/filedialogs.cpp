@@ -484,6 +484,7 @@ bool Functions::ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &f
                                QString &initialDirectory, QString &title, QString &defaultExtension,
                                WindowHandle &owner, int32_t &flags, int32_t &, DialogRef &eventDialog)
 {
+    requireGuiThread();
     d->extendedError = 0;
     if (!nameFiltersFor(filter)) {
         d->extendedError = CDERR_INITIALIZATION;

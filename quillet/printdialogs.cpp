@@ -195,6 +195,7 @@ static bool pageSetup(WindowHandle owner, int32_t flags, int32_t &paperWidth, in
                       int32_t &orientation, int32_t &paperSize, int32_t &copies, PrinterObject *printer,
                       int32_t &extendedError, bool raiseEvents, const DialogRef eventDialog)
 {
+    requireGuiThread();
     extendedError = 0;
     // The events go to the event dialog; without one a silent stand-in takes them.
     CommonDialog standIn;
