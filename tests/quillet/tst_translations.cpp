@@ -7,6 +7,7 @@
 
 #include <quillet/commondialog.h>
 #include "quillet/fontdialog.h"
+#include <quillet/testing/colourfontprintdriver.h>
 #include <quillet/testing/dialogdriver.h>
 #include <quillet/testing/filedriver.h>
 
@@ -61,6 +62,35 @@ private slots:
         QCOMPARE(QLocale::system().language(), QLocale::German);
         // The first dialog object loads the translations.
         CommonDialog first;
+    }
+
+    // The driver picks a style by its weight and slant: the names are German here.
+    void driverPicksStyleByWeight_data()
+    {
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("bold") << 700 << false;
+        QTest::newRow("italic") << 400 << true;
+        QTest::newRow("bold italic") << 700 << true;
+        QTest::newRow("regular") << 400 << false;
+    }
+
+    void driverPicksStyleByWeight()
+    {
+        QFETCH(int, weight);
+        QFETCH(bool, italic);
+        const auto font = std::make_shared<FontObject>();
+        font->setBold(weight < 600);
+        font->setItalic(!italic);
+        CommonDialog dialog;
+        dialog.setFont(font);
+        FontPick pick;
+        pick.weight = weight;
+        pick.italic = italic;
+        pickFont(pick);
+        dialog.ShowFontDialog();
+        QCOMPARE(font->Bold(), weight >= 600);
+        QCOMPARE(font->Italic(), italic);
     }
 
     void fontDialog()
