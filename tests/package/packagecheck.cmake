@@ -1,7 +1,8 @@
 # Meets the component as a program outside this tree does: installs the build into a scratch
 # prefix, checks the library's SONAME and that the installed headers need nothing that was
 # not installed, checks that quillet/README.md's first cmake and cpp blocks are examples/,
-# then builds examples/ against the prefix with find_package and with pkg-config and runs both.
+# then builds examples/ and a consumer of the Windows names (consumer/) against the prefix with
+# find_package and with pkg-config and runs them.
 # cmake -DBUILD_DIR= -DSOURCE_DIR= -DWORK= -DLIBDIR= -DINCLUDEDIR= -DSONAME= -DGENERATOR=
 #       -DCXX= -DCXX_FLAGS= -DREADELF= -DPKG_CONFIG= -P packagecheck.cmake
 
@@ -92,14 +93,29 @@ endif()
 run("building examples/ with CMake" "${CMAKE_COMMAND}" --build "${cmake_build}")
 run_example("the example built with CMake" "${cmake_build}/quillet-example")
 
+# A program carried over from Windows: only <quillet/...>, using namespace quillet, a flag of
+# every family, one event overridden.
+set(consumer_build "${WORK}/consumer-build")
+set(consumer_output "consumer: letter.txt after 2 OKs\n")
+run("configuring the consumer against the prefix" "${CMAKE_COMMAND}" -S "${CMAKE_CURRENT_LIST_DIR}/consumer"
+    -B "${consumer_build}" -G "${GENERATOR}" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_PREFIX_PATH=${prefix}"
+    "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CXX_FLAGS}")
+run("building the consumer with CMake" "${CMAKE_COMMAND}" --build "${consumer_build}")
+run_example("the consumer built with CMake" "${consumer_build}/quillet-consumer" "${consumer_output}")
+
 set(ENV{PKG_CONFIG_PATH} "${libdir}/pkgconfig")
 run("pkg-config" "${PKG_CONFIG}" --cflags --libs quillet-testing quillet)
 string(STRIP "${run_output}" pkg_flags)
 separate_arguments(pkg_flags UNIX_COMMAND "${pkg_flags}")
 separate_arguments(extra_flags UNIX_COMMAND "${CXX_FLAGS}")
-set(pkg_program "${WORK}/pkg-config-example")
-run("building examples/main.cpp with pkg-config" "${CXX}" -std=c++20 -fPIC ${extra_flags} "${SOURCE_DIR}/examples/main.cpp"
-    -o "${pkg_program}" ${pkg_flags} "-Wl,-rpath,${libdir}")
-run_example("the example built with pkg-config" "${pkg_program}")
+foreach(pair "examples/main.cpp;${WORK}/pkg-config-example;Choose a colour: &HFF0000\n"
+             "tests/package/consumer/main.cpp;${WORK}/pkg-config-consumer;${consumer_output}")
+  list(GET pair 0 source)
+  list(GET pair 1 program)
+  list(GET pair 2 expected)
+  run("building ${source} with pkg-config" "${CXX}" -std=c++20 -fPIC ${extra_flags} "${SOURCE_DIR}/${source}"
+      -o "${program}" ${pkg_flags} "-Wl,-rpath,${libdir}")
+  run_example("${source} built with pkg-config" "${program}" "${expected}")
+endforeach()
 
-message(STATUS "installed into ${prefix}; examples/ built with CMake and with pkg-config, both ran")
+message(STATUS "installed into ${prefix}; examples/ and the consumer built with CMake and with pkg-config, all ran")
