@@ -23,8 +23,10 @@ if(NOT soname STREQUAL baseline_soname)
 endif()
 
 # abidiff's exit status is a bit mask: 1 an error, 2 a usage error, 4 an ABI change, 8 an
-# incompatible one. Functions added to the interface change nothing that was there.
-execute_process(COMMAND "${ABIDIFF}" --no-added-syms --suppressions "${SUPPRESSIONS}" "${BASELINE}" "${LIBRARY}"
+# incompatible one. Functions added to the interface change nothing that was there; symbols
+# without debug information are the compiler's (template instances it chose to emit), since
+# every function of the component is built with it.
+execute_process(COMMAND "${ABIDIFF}" --no-added-syms --no-unreferenced-symbols --suppressions "${SUPPRESSIONS}" "${BASELINE}" "${LIBRARY}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE report ERROR_VARIABLE report)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${LIBRARY} (SONAME ${soname}) is not compatible with the baseline ${BASELINE} "
