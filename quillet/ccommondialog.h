@@ -1,5 +1,8 @@
 #pragma once
 
+/// @file
+/// The contract: the dialog object cCommonDialog and its hook events DialogEvents.
+
 #include <quillet/export.h>
 #include <quillet/colorref.h>
 #include <quillet/errors.h>

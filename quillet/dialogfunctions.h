@@ -5,14 +5,19 @@
 
 namespace quillet {
 
-// The component's global functions: one object for the program, made on first use.
-// Every argument is by reference, as in the original contract.
+/// @file
+/// The contract's global functions and the factory of dialog objects.
+
+/// The global functions of the contract: one object for the program, made on first use.
+///
+/// Every argument is by reference, as in the contract; quillet/README.md gives each position.
 class QUILLET_EXPORT DialogFunctions {
 public:
     virtual ~DialogFunctions() = default;
 
-    // One-call open dialog. True when a file was chosen; false on cancel or failure
-    // (IsExtendedError tells them apart).
+    /// The open dialog in one call: true when a file was chosen.
+    ///
+    /// False on cancel or failure; IsExtendedError tells them apart.
     virtual bool ChooseOpenFile(QString &fileName,            // 1  in/out: the chosen path
                                 QString &fileTitle,           // 2  out: the chosen name without its directory
                                 int32_t &fileMustExist,       // 3  Boolean
@@ -29,13 +34,15 @@ public:
                                 int32_t &flagsEx,             // 14 OFN_EX_ flags
                                 DialogRef &eventDialog) = 0;  // 15 raises the events, or empty
 
-    // After a failed global call: nonzero when it failed rather than was cancelled.
+    /// After a global call that returned false: nonzero when it failed rather than was cancelled.
     virtual int32_t IsExtendedError() = 0;
-    // The failure's code in the Windows common-dialog numbering (CDERR_*, FNERR_*, PDERR_*).
+    /// The failure's code in the Windows common-dialog numbering (CDERR_*, FNERR_*, PDERR_*); 0 for none.
     virtual int32_t ExtendedErrorCode() = 0;
 
-    // The page setup dialog on a printer. Margins and paper sizes are in thousandths of
-    // an inch unless flags say hundredths of a millimetre. True when confirmed.
+    /// The page setup dialog on a printer: true when confirmed.
+    ///
+    /// Margins and paper sizes are in thousandths of an inch unless flags say hundredths of a
+    /// millimetre (PSD_INHUNDREDTHSOFMILLIMETERS).
     virtual bool PageSetupDialog(WindowHandle &owner,                 // 1
                                  int32_t &flags,                      // 2  PSD_ flags
                                  int32_t &paperWidth,                 // 3  out
@@ -57,7 +64,7 @@ public:
                                  int32_t &extendedError,              // 19 out: CDERR_ code, 0 for none
                                  bool &hooked,                        // 20
                                  DialogRef &eventDialog) = 0;         // 21
-    // The same dialog with the events of eventDialog raised.
+    /// The page setup dialog with the events of eventDialog raised.
     virtual bool HookedPageSetupDialog(WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
                                        int32_t &paperHeight, int32_t &marginLeft, int32_t &marginTop,
                                        int32_t &marginRight, int32_t &marginBottom, int32_t &minMarginLeft,
@@ -68,12 +75,13 @@ public:
                                        bool &hooked, DialogRef &eventDialog) = 0;
 };
 
-// How the window creates dialog objects; main() hands it the component in use.
+/// Makes the dialog objects of a component and holds its DialogFunctions.
 class QUILLET_EXPORT DialogFactory {
 public:
     virtual ~DialogFactory() = default;
+    /// A new dialog object.
     virtual DialogRef createDialog() = 0;
-    // The one DialogFunctions object, made on first use.
+    /// The one DialogFunctions object, made on first use.
     virtual DialogFunctions &functions() = 0;
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+/// @file
+/// The numbered errors of the component and their catalogue.
+
 #include <quillet/export.h>
 
 #include <QString>
@@ -10,10 +13,11 @@
 
 namespace quillet {
 
-// Every layer reports failures as one numbered-error type. The numbers follow the
-// classic BASIC runtime where it has one, so that people who know it recognise them;
-// the dialog component's own errors sit in the 20000 range.
+/// Every layer reports failures as one numbered-error type. The numbers follow the
+/// classic BASIC runtime where it has one, so that people who know it recognise them;
+/// the dialog component's own errors sit in the 20000 range.
 namespace err {
+/// The numbers of the catalogue.
 enum Number : int32_t {
     Overflow = 6,
     OutOfMemory = 7,
@@ -60,7 +64,7 @@ public:
 
 private:
     struct Private;
-    // Shared: an exception is copied as it is thrown and caught, and copying must not throw.
+    /// Shared: an exception is copied as it is thrown and caught, and copying must not throw.
     std::shared_ptr<const Private> d;
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+/// @file
+/// The live font object that a dialog writes its choice into.
+
 #include <quillet/export.h>
 
 #include <QFont>
@@ -76,6 +79,7 @@ private:
     std::unique_ptr<Private> d;
 };
 
+/// How font objects are handed over: by reference, shared.
 using FontRef = std::shared_ptr<FontObject>;
 
 } // namespace quillet

@@ -1,5 +1,8 @@
 #pragma once
 
+/// @file
+/// The 32-bit window handles.
+
 #include <quillet/export.h>
 
 #include <QWidget>

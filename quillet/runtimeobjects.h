@@ -1,5 +1,8 @@
 #pragma once
 
+/// @file
+/// The runtime's printer and screen objects.
+
 #include <quillet/export.h>
 
 #include <QRect>

@@ -1,5 +1,8 @@
 #pragma once
 
+/// @file
+/// The string array with its own lower bound.
+
 #include <quillet/export.h>
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-// A window's stand-in for the hook events: records them in order and answers DialogOK
-// as told, so tests can check which events a hooked dialog raises and that a refusal holds.
+/// @file
+/// A window's stand-in for the hook events.
 
 #include <quillet/ccommondialog.h>
 
@@ -11,18 +11,21 @@
 
 namespace quillet::testing {
 
+/// Records the hook events in order and answers DialogOK as told, so that tests can check which
+/// events a hooked dialog raises and that a refusal holds.
 class EventRecorder : public DialogEvents {
 public:
+    /// The events' names, in order, as the contract spells them.
     QStringList events;
-    // The hDlg that InitDIalog handed over.
+    /// The hDlg that InitDIalog handed over.
     WindowHandle initHandle = 0;
-    // The hDlg of every event that carries one, in order.
+    /// The hDlg of every event that carries one, in order.
     QList<WindowHandle> handles;
-    // DialogOK refuses this many OKs before it lets one through.
+    /// DialogOK refuses this many OKs before it lets one through.
     int refuseOks = 0;
-    // DialogOK raises this error instead of answering.
+    /// DialogOK raises this error instead of answering.
     std::optional<int32_t> failOnOk;
-    // InitDIalog raises this error once it has recorded the event.
+    /// InitDIalog raises this error once it has recorded the event.
     std::optional<int32_t> failOnInit;
 
     void DialogClose() override { events << QStringLiteral("DialogClose"); }

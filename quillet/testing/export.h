@@ -6,6 +6,8 @@
 
 #include <QtCore/qcompilerdetection.h>
 
+/// @def QUILLET_TESTING_EXPORT
+/// Marks what Quillet::Testing exports.
 #if defined(QUILLET_BUILDING_TESTING)
 #define QUILLET_TESTING_EXPORT Q_DECL_EXPORT
 #else
