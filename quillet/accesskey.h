@@ -11,6 +11,6 @@ namespace quillet {
 
 /// A caption without its access-key marker: "Print Set&up..." gives "Print Setup...";
 /// "&&" stays a single "&".
-QUILLET_PRIVATE_EXPORT QString withoutAccessKey(const QString &caption);
+QUILLET_EXPORT QString withoutAccessKey(const QString &caption);
 
 } // namespace quillet

@@ -6,8 +6,9 @@
 // libquillet is built with hidden visibility: only what is marked here is reached from
 // outside it. QUILLET_EXPORT marks the component's interface, declared in the headers
 // installed under include/quillet/. QUILLET_PRIVATE_EXPORT marks the few pieces of its
-// inside that the tester and this project's tests use; they are declared in headers that
-// are not installed and may change in any release.
+// inside that this project's tests use; they are declared in headers that are not
+// installed, may change in any release, and are left out of the ABI check
+// (quillet/abi/libquillet.suppr).
 
 #include <QtCore/qcompilerdetection.h>
 

@@ -13,6 +13,6 @@ namespace quillet {
 /// dialog without an owner, to the window that had the keyboard), as Windows does when a modal
 /// dialog ends. Without a window manager nobody else would: X drops
 /// the focus to the root window when the dialog goes. Returns what exec() returned.
-QUILLET_PRIVATE_EXPORT int execAndReturnFocus(QDialog &dialog);
+QUILLET_EXPORT int execAndReturnFocus(QDialog &dialog);
 
 } // namespace quillet
