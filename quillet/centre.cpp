@@ -2,7 +2,7 @@
 #include "quillet/translations.h"
 #include "quillet/windowframe.h"
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QEvent>
 #include <QWidget>
@@ -18,16 +18,16 @@ QRect outerRect(QWidget *window)
     return window->geometry().marginsAdded(windowManagerFrame(window).margins);
 }
 
-QRect targetRect(const dialogs::CentreTarget &target)
+QRect targetRect(const CentreTarget &target)
 {
-    if (const auto *screen = std::get_if<const toolkit::ScreenObject *>(&target)) {
+    if (const auto *screen = std::get_if<const ScreenObject *>(&target)) {
         if (!*screen)
-            throw toolkit::NumberedError(toolkit::err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
+            throw NumberedError(err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
         return (*screen)->geometry();
     }
     QWidget *window = std::get<QWidget *>(target);
     if (!window)
-        throw toolkit::NumberedError(toolkit::err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
+        throw NumberedError(err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
     return outerRect(window->window());
 }
 
@@ -82,11 +82,11 @@ private:
 
 // Centres the dialog's outer rectangle, title bar and borders included, on the window's outer
 // rectangle or on the whole display, as Windows does.
-void centreDialog(dialogs::WindowHandle hDlg, const dialogs::CentreTarget &target)
+void centreDialog(WindowHandle hDlg, const CentreTarget &target)
 {
-    QWidget *dialog = toolkit::HandleTable::instance().widget(hDlg);
+    QWidget *dialog = HandleTable::instance().widget(hDlg);
     if (!dialog)
-        throw toolkit::NumberedError(toolkit::err::UnknownWindowHandle);
+        throw NumberedError(err::UnknownWindowHandle);
     dialog = dialog->window();
     const QRect on = targetRect(target);
     const WindowFrame frame = windowManagerFrame(dialog);

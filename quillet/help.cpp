@@ -1,4 +1,4 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
 #include "quillet/translations.h"
@@ -36,11 +36,11 @@ void showHelp(CommonDialog &dialog)
     if (command == HelpQuit)
         return;
     if (command != HelpFinder && command != HelpContents)
-        throw toolkit::NumberedError(toolkit::err::NotAvailable,
+        throw NumberedError(err::NotAvailable,
                                      Texts::tr("Help command %1 is not available").arg(command));
     const QString name = dialog.HelpFile();
     if (name.isEmpty())
-        throw toolkit::NumberedError(toolkit::err::BadFileName, Texts::tr("No help file was named"));
+        throw NumberedError(err::BadFileName, Texts::tr("No help file was named"));
     const QFileInfo file(name);
     if (!file.isFile()) {
         tellUser(dialog, Texts::tr("Cannot find the help file %1.").arg(name));

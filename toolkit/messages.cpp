@@ -1,6 +1,6 @@
 #include "toolkit/messages.h"
 
-#include "toolkit/modal.h"
+#include <quillet/modal.h>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,7 +22,7 @@ QWidget *ownerOfBox(QWidget *window)
 void QtMessageService::showMessage(const QString &prompt)
 {
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), prompt, QMessageBox::Ok, ownerOfBox(m_parent));
-    execAndReturnFocus(box);
+    quillet::execAndReturnFocus(box);
 }
 
 bool QtMessageService::askYesNo(const QString &prompt)
@@ -30,7 +30,7 @@ bool QtMessageService::askYesNo(const QString &prompt)
     QMessageBox box(QMessageBox::Question, applicationTitle(), prompt, QMessageBox::Yes | QMessageBox::No,
                     ownerOfBox(m_parent));
     box.setDefaultButton(QMessageBox::Yes);
-    return execAndReturnFocus(box) == QMessageBox::Yes;
+    return quillet::execAndReturnFocus(box) == QMessageBox::Yes;
 }
 
 void QtMessageService::beep()
