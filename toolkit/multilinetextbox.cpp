@@ -21,27 +21,16 @@ MultiLineTextBox::MultiLineTextBox(QWidget *parent) : QAbstractScrollArea(parent
     setAttribute(Qt::WA_InputMethodEnabled);
     setInputMethodHints(Qt::ImhMultiLine);
     viewport()->setCursor(Qt::IBeamCursor);
-    m_rows.setFont(font());
     m_buffer.setText(QString());
+    m_rows.setFont(font());
     verticalScrollBar()->installEventFilter(this);
-    // A click beside the slider or on an arrow moves by rows, as the steps of the scroll
-    // bar (one piece of text each) can be many rows long.
-    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd: scrollRows(1); break;
-        case QAbstractSlider::SliderSingleStepSub: scrollRows(-1); break;
-        case QAbstractSlider::SliderPageStepAdd: scrollRows(visibleRowCount()); break;
-        case QAbstractSlider::SliderPageStepSub: scrollRows(-visibleRowCount()); break;
-        default: break;
-        }
-    });
 }
 
 void MultiLineTextBox::setText(const QString &text)
 {
     const QString old = m_buffer.text();
     m_buffer.setText(text);
-    m_rows.clear();
+    m_rows.reset();
     m_undo.clear();
     m_redo.clear();
     m_typing = false;
@@ -156,8 +145,7 @@ void MultiLineTextBox::apply(qsizetype from, qsizetype to, const QString &with, 
         m_undo.back().inserted += with;
     else
         m_undo.push_back({from, removed, with, typed});
-    m_buffer.replace(from, to, with);
-    m_rows.clear();
+    m_rows.replace(from, to, with);
     m_anchor = m_cursor = m_buffer.validPosition(from + with.size());
     m_wantedX = -1;
     updateScrollRange();

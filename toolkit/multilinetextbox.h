@@ -94,6 +94,10 @@ private:
     void setTop(Row top);
     void scrollRows(int rows);
     void updateScrollRange();
+    // The rows shown when the view is scrolled to the end.
+    int rowsShownAtTheEnd();
+    // The scroll bar counts rows: its value is the number of the top row.
+    void syncScrollBar();
     // The top row that shows the given row as the last one in view.
     Row topShowingLast(Row last);
     void ensureCursorVisible();
@@ -108,6 +112,7 @@ private:
     qsizetype m_anchor = 0;
     Row m_top;
     Row m_maxTop;
+    int m_pageRows = 1;
     qreal m_wantedX = -1; // kept through moves up and down
     std::vector<Edit> m_undo;
     std::vector<Edit> m_redo;

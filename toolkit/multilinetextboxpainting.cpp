@@ -38,6 +38,9 @@ void MultiLineTextBox::paintEvent(QPaintEvent *event)
         y = origin.y() + last.y() + last.height();
     }
     m_rows.dropUnused();
+    // Rows laid out for the first time may have been counted otherwise before.
+    if (m_rows.takeCountsChanged())
+        syncScrollBar();
 }
 
 } // namespace toolkit

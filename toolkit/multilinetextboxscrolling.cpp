@@ -23,7 +23,7 @@ int MultiLineTextBox::visibleRowCount()
 void MultiLineTextBox::setTop(Row top)
 {
     m_top = std::min(top, m_maxTop);
-    verticalScrollBar()->setValue(clampedToInt(m_top.piece));
+    syncScrollBar();
     viewport()->update();
 }
 
@@ -39,11 +39,22 @@ void MultiLineTextBox::scrollRows(int rows)
 
 void MultiLineTextBox::scrollContentsBy(int, int)
 {
-    // The scroll bar counts pieces; the rows within the top piece are the box's own.
-    const qsizetype value = verticalScrollBar()->value();
-    if (value != m_top.piece)
-        m_top = value >= m_maxTop.piece ? m_maxTop : Row{value, 0};
+    // The user moved the scroll bar; the box sets its value only with its signals blocked.
+    // Its end is the end of the text, however the rows before were counted.
+    const QScrollBar *bar = verticalScrollBar();
+    m_top = bar->value() >= bar->maximum() ? m_maxTop : std::min(m_rows.rowAt(bar->value()), m_maxTop);
+    if (m_rows.takeCountsChanged())
+        syncScrollBar();
     viewport()->update();
+}
+
+void MultiLineTextBox::syncScrollBar()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, clampedToInt(m_rows.rowNumber(m_maxTop)));
+    bar->setPageStep(m_pageRows);
+    bar->setValue(clampedToInt(m_rows.rowNumber(m_top)));
 }
 
 Row MultiLineTextBox::topShowingLast(Row last)
@@ -60,18 +71,41 @@ Row MultiLineTextBox::topShowingLast(Row last)
     return top;
 }
 
+int MultiLineTextBox::rowsShownAtTheEnd()
+{
+    // Counted as Qt's plain text editor counts them, so that the scroll bar's range and page
+    // step are that editor's: from the bottom of the text and its margin, in whole pixels a
+    // piece, the rows that begin within the view less its margin and a pixel.
+    const qreal visible = viewport()->height() - Margin - 1;
+    qreal y = Margin;
+    int rows = 0;
+    for (qsizetype piece = m_buffer.pieceCount() - 1; piece >= 0; --piece) {
+        const QTextLayout &shown = m_rows.layout(piece);
+        const QTextLine last = shown.lineAt(shown.lineCount() - 1);
+        y += int(last.y() + last.height());
+        if (y > visible) {
+            int hidden = 0;
+            while (hidden < shown.lineCount() && shown.lineAt(hidden).y() < y - visible)
+                ++hidden;
+            rows += shown.lineCount() - hidden;
+            break;
+        }
+        rows += shown.lineCount();
+    }
+    return std::max(rows, 1);
+}
+
 void MultiLineTextBox::updateScrollRange()
 {
-    // The last top that still fills the view: the rows from there to the end fit in it.
-    m_maxTop = topShowingLast(m_rows.last());
+    // The last top: from there to the end, the rows shown at the end.
+    m_pageRows = rowsShownAtTheEnd();
+    m_maxTop = m_rows.last();
+    for (int rows = 1; rows < m_pageRows && m_rows.previous(m_maxTop); ++rows) {
+    }
     // After an edit or a new width the top may be past the end or past its piece's rows.
     m_top = std::min(m_top, m_maxTop);
     m_top.line = std::min(m_top.line, m_rows.lineCount(m_top.piece) - 1);
-    QScrollBar *bar = verticalScrollBar();
-    const QSignalBlocker quiet(bar);
-    bar->setRange(0, clampedToInt(m_maxTop.piece));
-    bar->setPageStep(std::max(1, visibleRowCount() / std::max(1, m_rows.lineCount(m_top.piece))));
-    bar->setValue(clampedToInt(m_top.piece));
+    syncScrollBar();
     viewport()->update();
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 using toolkit::MultiLineTextBox;
@@ -47,6 +48,68 @@ struct ShownBox {
     }
     qsizetype firstShown() const { return box->positionAt(box->viewport()->pos() + QPoint(0, 6)); }
 };
+
+// The box and Qt's plain text editor set up as it, one above the other and the same size,
+// with a line edit that holds the focus so that neither draws a cursor. The editor is given
+// the same lines with LF ends.
+struct BesideQtsEditor {
+    QWidget window;
+    MultiLineTextBox *box = new MultiLineTextBox(&window);
+    QPlainTextEdit *editor = new QPlainTextEdit(&window);
+    QLineEdit *focus = new QLineEdit(&window);
+
+    explicit BesideQtsEditor(QSize size)
+    {
+        window.resize(size.width(), 2 * size.height() + 20);
+        box->setGeometry(QRect(QPoint(0, 0), size));
+        editor->setGeometry(QRect(QPoint(0, size.height()), size));
+        focus->setGeometry(0, 2 * size.height(), size.width(), 20);
+        editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        window.show();
+    }
+    bool ready()
+    {
+        focus->setFocus();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+    void setText(const QString &text)
+    {
+        box->setText(text);
+        editor->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
+        QCoreApplication::processEvents();
+    }
+};
+
+// Where a part of a scroll bar (an arrow, the trough, the slider) is shown.
+QRect partOf(QScrollBar *bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+// A click on a part of the scroll bar, or a drag of its slider by `drag` pixels down.
+void operate(QScrollBar *bar, QStyle::SubControl part, int drag)
+{
+    const QPoint at = partOf(bar, part).center();
+    if (part != QStyle::SC_ScrollBarSlider) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        return;
+    }
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    QTest::mouseMove(bar, at + QPoint(0, drag / 2));
+    QTest::mouseMove(bar, at + QPoint(0, drag));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at + QPoint(0, drag));
+}
 
 QString linesOf(int count)
 {
@@ -266,26 +329,60 @@ private slots:
     void looksLikeQtsEditor()
     {
         QFETCH(QString, text);
-        QWidget window;
-        window.resize(300, 220);
-        auto *box = new MultiLineTextBox(&window);
-        auto *editor = new QPlainTextEdit(&window);
-        auto *focus = new QLineEdit(&window); // neither draws a cursor
-        box->setGeometry(0, 0, 300, 100);
-        editor->setGeometry(0, 100, 300, 100);
-        focus->setGeometry(0, 200, 300, 20);
-        editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        focus->setFocus();
-        box->setText(text);
-        editor->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
-        const QImage drawn = box->viewport()->grab().toImage();
+        BesideQtsEditor both(QSize(300, 100));
+        QVERIFY(both.ready());
+        both.setText(text);
+        const QImage drawn = both.box->viewport()->grab().toImage();
         QImage blank(drawn.size(), drawn.format());
-        blank.fill(box->palette().base().color());
+        blank.fill(both.box->palette().base().color());
         QVERIFY(drawn != blank);
-        QCOMPARE(drawn, editor->viewport()->grab().toImage());
+        QCOMPARE(drawn, both.editor->viewport()->grab().toImage());
+    }
+
+    // The scroll bar counts rows as the editor's does: the same range and page step, and its
+    // arrows, trough and slider take the view to the same row, whatever shape the text has.
+    void scrollBarCountsRowsAsQtsEditorDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QString lines;
+        for (int i = 0; i < 60; ++i)
+            lines += i == 20 ? wordsOf(900) + u'\n' : QStringLiteral("line %1\n").arg(i);
+        QTest::newRow("one line of words") << wordsOf(2391);
+        QTest::newRow("short lines, one wrapped to many rows") << lines;
+        QTest::newRow("one line without blanks") << QString(3000, u'w');
+    }
+    void scrollBarCountsRowsAsQtsEditorDoes()
+    {
+        QFETCH(QString, text);
+        // The Contents box's size in the window.
+        BesideQtsEditor both(QSize(437, 293));
+        QVERIFY(both.ready());
+        both.setText(text);
+        QScrollBar *ours = both.box->verticalScrollBar();
+        QScrollBar *qts = both.editor->verticalScrollBar();
+        const auto state = [](QScrollBar *bar, qsizetype firstShown) {
+            QCoreApplication::processEvents();
+            return QStringLiteral("at %1 of 0..%2, page %3, showing from %4")
+                .arg(bar->value())
+                .arg(bar->maximum())
+                .arg(bar->pageStep())
+                .arg(firstShown);
+        };
+        const auto ourState = [&] { return state(ours, both.box->positionAt(both.box->viewport()->pos() + QPoint(0, 6))); };
+        const auto qtsState = [&] { return state(qts, both.editor->cursorForPosition(QPoint(0, 6)).position()); };
+        QVERIFY2(qts->maximum() > 3, qPrintable(qtsState()));
+        QCOMPARE(ourState(), qtsState());
+        const std::pair<QStyle::SubControl, int> steps[] = {
+            {QStyle::SC_ScrollBarAddLine, 0}, {QStyle::SC_ScrollBarAddLine, 0}, {QStyle::SC_ScrollBarAddPage, 0},
+            {QStyle::SC_ScrollBarSubLine, 0}, {QStyle::SC_ScrollBarSubPage, 0}, {QStyle::SC_ScrollBarSlider, 40},
+            {QStyle::SC_ScrollBarAddPage, 0}, {QStyle::SC_ScrollBarAddPage, 0}, {QStyle::SC_ScrollBarAddLine, 0},
+            {QStyle::SC_ScrollBarSlider, -25},
+        };
+        for (const auto &[part, drag] : steps) {
+            operate(qts, part, drag);
+            operate(ours, part, drag);
+            QCOMPARE(ourState(), qtsState());
+        }
     }
 
     // Lines wrap at the box's width, at a blank where there is one.
@@ -366,14 +463,22 @@ private slots:
         press(shown.box, {"PgDown", "PgDown"});
         QVERIFY(shown.box->cursorPosition() > paged);
 
-        // The scroll bar's arrow and its track scroll too.
+        // The scroll bar counts rows: its arrow scrolls by one, and halfway down it is about
+        // halfway through the text, though most of the text was never laid out.
         press(shown.box, {"Ctrl+Home"});
         QScrollBar *bar = shown.box->verticalScrollBar();
+        const int rowHeight = shown.box->fontMetrics().lineSpacing();
+        const qsizetype secondRow = shown.box->positionAt(shown.box->viewport()->pos() + QPoint(0, 6 + rowHeight));
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(bar->value(), 1);
         const qsizetype oneRow = shown.firstShown();
         QVERIFY(oneRow > 0);
+        QCOMPARE(oneRow, secondRow);
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QVERIFY(shown.firstShown() > oneRow);
+        bar->setSliderPosition(bar->maximum() / 2);
+        const double halfway = double(shown.firstShown()) / double(text.size());
+        QVERIFY2(halfway > 0.4 && halfway < 0.6, qPrintable(QString::number(halfway)));
         bar->triggerAction(QAbstractSlider::SliderToMaximum);
         QVERIFY(shown.box->characterRect(text.size()).isValid());
     }
