@@ -31,8 +31,7 @@ void MultiLineTextBox::setText(const QString &text)
     const QString old = m_buffer.text();
     m_buffer.setText(text);
     m_rows.reset();
-    m_undo.clear();
-    m_redo.clear();
+    m_history.clear();
     m_typing = false;
     m_cursor = m_anchor = 0;
     m_wantedX = -1;
@@ -99,9 +98,9 @@ void MultiLineTextBox::paste()
         apply(selectionStart(), selectionEnd(), pasted, false);
 }
 
-void MultiLineTextBox::undo() { replay(m_undo, m_redo); }
+void MultiLineTextBox::undo() { replay(m_history.undo()); }
 
-void MultiLineTextBox::redo() { replay(m_redo, m_undo); }
+void MultiLineTextBox::redo() { replay(m_history.redo()); }
 
 // --- Editing ---
 
@@ -137,40 +136,30 @@ void MultiLineTextBox::erase(bool forward, QTextLayout::CursorMode mode)
 
 void MultiLineTextBox::apply(qsizetype from, qsizetype to, const QString &with, bool typed)
 {
-    QString removed = m_buffer.text().sliced(from, to - from);
-    m_redo.clear();
-    const bool joins = typed && m_typing && removed.isEmpty() && !m_undo.empty() && m_undo.back().typed
-        && m_undo.back().at + m_undo.back().inserted.size() == from;
-    if (joins)
-        m_undo.back().inserted += with;
-    else
-        m_undo.push_back({from, removed, with, typed});
-    m_rows.replace(from, to, with);
-    m_anchor = m_cursor = m_buffer.validPosition(from + with.size());
+    const QString removed = m_buffer.text().sliced(from, to - from);
+    m_history.record({from, removed, with, typed}, typed && m_typing, m_buffer.size() - removed.size() + with.size());
+    change({from, removed, with, typed});
+    m_typing = typed;
+}
+
+void MultiLineTextBox::change(const EditHistory::Edit &edit)
+{
+    m_rows.replace(edit.at, edit.at + edit.removed.size(), edit.inserted);
+    m_anchor = m_cursor = m_buffer.validPosition(edit.at + edit.inserted.size());
     m_wantedX = -1;
     updateScrollRange();
     ensureCursorVisible();
     restartBlinking();
-    m_typing = typed;
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent updated(this, clampedToInt(from), removed, with);
+        QAccessibleTextUpdateEvent updated(this, clampedToInt(edit.at), edit.removed, edit.inserted);
         QAccessible::updateAccessibility(&updated);
     }
 }
 
-void MultiLineTextBox::replay(std::vector<Edit> &from, std::vector<Edit> &to)
+void MultiLineTextBox::replay(const std::optional<EditHistory::Edit> &edit)
 {
-    if (from.empty())
-        return;
-    Edit edit = std::move(from.back());
-    from.pop_back();
-    std::vector<Edit> kept = std::move(m_redo);
-    apply(edit.at, edit.at + edit.inserted.size(), edit.removed, false);
-    // apply() recorded the change as a new edit; it belongs on the other stack.
-    Edit done = std::move(m_undo.back());
-    m_undo.pop_back();
-    m_redo = std::move(kept);
-    to.push_back(std::move(done));
+    if (edit)
+        change(*edit);
     m_typing = false;
 }
 

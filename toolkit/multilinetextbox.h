@@ -1,12 +1,12 @@
 #pragma once
 
+#include "toolkit/multilinetextboxhistory.h"
 #include "toolkit/textbuffer.h"
 #include "toolkit/textrows.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 
-#include <vector>
 
 namespace toolkit {
 
@@ -70,21 +70,16 @@ protected:
 private:
     enum class Move { NextCharacter, PreviousCharacter, NextWord, PreviousWord, NextRow, PreviousRow,
                       NextPage, PreviousPage, RowStart, RowEnd, TextStart, TextEnd };
-    struct Edit {
-        qsizetype at;
-        QString removed;
-        QString inserted;
-        bool typed;
-    };
 
     bool handleEditingKey(QKeyEvent *event);
     void moveCursor(Move move, bool select);
     qsizetype positionAfter(Move move);
     void type(const QString &typed);
     void erase(bool forward, QTextLayout::CursorMode mode);
+    // The user's edit, recorded for undo, and a change of the text with no record of it.
     void apply(qsizetype from, qsizetype to, const QString &with, bool typed);
-    void record(Edit edit);
-    void replay(std::vector<Edit> &from, std::vector<Edit> &to);
+    void change(const EditHistory::Edit &edit);
+    void replay(const std::optional<EditHistory::Edit> &edit);
     void placeCursor(qsizetype position, bool select);
     void selectionChanged();
     void offerSelection();
@@ -114,8 +109,7 @@ private:
     Row m_maxTop;
     int m_pageRows = 1;
     qreal m_wantedX = -1; // kept through moves up and down
-    std::vector<Edit> m_undo;
-    std::vector<Edit> m_redo;
+    EditHistory m_history;
     bool m_typing = false; // the next typed character joins the last edit
     bool m_cursorShown = false;
     bool m_selecting = false;

@@ -274,8 +274,8 @@ void MultiLineTextBox::contextMenuEvent(QContextMenuEvent *event)
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, command);
     };
-    add(tr("&Undo"), QKeySequence::Undo, !m_undo.empty(), &MultiLineTextBox::undo);
-    add(tr("&Redo"), QKeySequence::Redo, !m_redo.empty(), &MultiLineTextBox::redo);
+    add(tr("&Undo"), QKeySequence::Undo, m_history.canUndo(), &MultiLineTextBox::undo);
+    add(tr("&Redo"), QKeySequence::Redo, m_history.canRedo(), &MultiLineTextBox::redo);
     menu.addSeparator();
     add(tr("Cu&t"), QKeySequence::Cut, selected, &MultiLineTextBox::cut);
     add(tr("&Copy"), QKeySequence::Copy, selected, &MultiLineTextBox::copy);

@@ -260,6 +260,35 @@ private slots:
         QCOMPARE(shown.box->selectedText(), QStringLiteral("second"));
     }
 
+    // The undo history holds at most about the text's size plus a fixed allowance: the oldest
+    // steps go first, and the steps kept undo and redo exactly.
+    void undoHistoryIsBounded()
+    {
+        const qsizetype size = qsizetype(1) << 20;
+        const auto textOf = [size](int step) { return QString(size, QChar(u'a' + step % 26)); };
+        MultiLineTextBox box;
+        box.setText(textOf(0));
+        // Each step replaces the whole text: it holds twice the text.
+        const int steps = 40;
+        for (int step = 1; step <= steps; ++step)
+            box.replaceText(0, box.text().size(), textOf(step));
+        int undone = 0;
+        for (QString before = box.text();; before = box.text()) {
+            box.undo();
+            if (box.text() == before)
+                break;
+            ++undone;
+            QCOMPARE(box.text(), textOf(steps - undone));
+        }
+        const qsizetype stepBytes = 2 * size * qsizetype(sizeof(QChar));
+        const qsizetype bound = size * qsizetype(sizeof(QChar)) + toolkit::EditHistory::Allowance;
+        QVERIFY2(undone * stepBytes <= bound, qPrintable(QString::number(undone)));
+        QVERIFY2((undone + 1) * stepBytes > bound, qPrintable(QString::number(undone)));
+        for (int step = 0; step < undone; ++step)
+            box.redo();
+        QCOMPARE(box.text(), textOf(steps));
+    }
+
     // The text comes back as it was set, however long its lines and whatever it holds.
     void textSurvives_data()
     {
