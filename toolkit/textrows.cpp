@@ -20,11 +20,9 @@ constexpr char16_t SymbolForNull = 0x2400;
 // The characters measured for the estimate of the rows not laid out.
 constexpr qsizetype MeasuredCharacters = 1024;
 
-qsizetype lowestBit(qsizetype i) { return i & -i; }
-
 } // namespace
 
-// --- RowCounts: node i (from 1) holds the sum of the counts (i - lowestBit(i), i] ---
+// --- RowCounts ---
 
 void RowCounts::assign(std::vector<qsizetype> counts)
 {
@@ -130,18 +128,15 @@ void TextRows::measureCharacters()
 
 qsizetype TextRows::estimatedRows(qsizetype piece) const
 {
-    if (m_width <= 0)
-        return 1;
-    const qsizetype length = m_buffer.pieceEnd(piece) - m_buffer.pieceStart(piece);
-    return std::max<qsizetype>(1, qsizetype(std::ceil(qreal(length) * m_characterWidth / m_width)));
+    // A line end counts as a character: this runs for every piece of the text.
+    const qsizetype next = piece + 1 < m_buffer.pieceCount() ? m_buffer.pieceStart(piece + 1) : m_buffer.size();
+    const qreal width = qreal(next - m_buffer.pieceStart(piece)) * m_characterWidth;
+    return width <= m_width || m_width <= 0 ? 1 : qsizetype(std::ceil(width / m_width));
 }
 
 void TextRows::estimateAll()
 {
-    std::vector<qsizetype> counts(size_t(m_buffer.pieceCount()));
-    for (qsizetype piece = 0; piece < m_buffer.pieceCount(); ++piece)
-        counts[size_t(piece)] = estimatedRows(piece);
-    m_counts.assign(std::move(counts));
+    m_counts.assign(m_buffer.pieceCount(), [this](qsizetype piece) { return estimatedRows(piece); });
     m_countsChanged = true;
 }
 

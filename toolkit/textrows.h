@@ -25,6 +25,8 @@ struct Row {
 class RowCounts {
 public:
     void assign(std::vector<qsizetype> counts);
+    // The count of each piece from `count(piece)`.
+    template <typename Count> void assign(qsizetype pieces, Count count);
     // Gives the counts back, leaving none.
     std::vector<qsizetype> take();
     qsizetype size() const { return qsizetype(m_tree.size()); }
@@ -36,8 +38,21 @@ public:
     qsizetype pieceOf(qsizetype row, qsizetype *rowsBefore) const;
 
 private:
+    // Node i (from 1) holds the sum of the counts of the pieces (i - lowestBit(i), i].
+    static qsizetype lowestBit(qsizetype i) { return i & -i; }
+
     std::vector<qsizetype> m_tree;
 };
+
+template <typename Count> void RowCounts::assign(qsizetype pieces, Count count)
+{
+    m_tree.assign(size_t(pieces), 0);
+    for (qsizetype i = 1; i <= pieces; ++i) {
+        m_tree[size_t(i - 1)] += count(i - 1);
+        if (const qsizetype parent = i + lowestBit(i); parent <= pieces)
+            m_tree[size_t(parent - 1)] += m_tree[size_t(i - 1)];
+    }
+}
 
 // The layouts of a buffer's pieces, wrapped at a width, made when first asked for and kept
 // only while they are in use, so that what a text costs to show depends on the rows in view
