@@ -86,8 +86,7 @@ void MultiLineTextBox::copy()
 void MultiLineTextBox::cut()
 {
     copy();
-    if (selectionStart() < selectionEnd())
-        apply(selectionStart(), selectionEnd(), QString(), false);
+    deleteSelection();
 }
 
 void MultiLineTextBox::paste()
@@ -96,6 +95,12 @@ void MultiLineTextBox::paste()
     const QString pasted = QGuiApplication::clipboard()->text();
     if (!pasted.isEmpty())
         apply(selectionStart(), selectionEnd(), pasted, false);
+}
+
+void MultiLineTextBox::deleteSelection()
+{
+    if (selectionStart() < selectionEnd())
+        apply(selectionStart(), selectionEnd(), QString(), false);
 }
 
 void MultiLineTextBox::undo() { replay(m_history.undo()); }
@@ -112,7 +117,7 @@ void MultiLineTextBox::type(const QString &typed)
 void MultiLineTextBox::erase(bool forward, QTextLayout::CursorMode mode)
 {
     if (selectionStart() < selectionEnd()) {
-        apply(selectionStart(), selectionEnd(), QString(), false);
+        deleteSelection();
         return;
     }
     qsizetype from = m_cursor;

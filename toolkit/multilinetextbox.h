@@ -6,6 +6,9 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QDeadlineTimer>
+
+class QMenu;
 
 
 namespace toolkit {
@@ -38,6 +41,8 @@ public:
     // position nearest a point.
     QRect characterRect(qsizetype position);
     qsizetype positionAt(QPoint point);
+    // The context menu of Qt's editors, for the caller to own.
+    QMenu *createStandardContextMenu();
 
 public slots:
     void selectAll();
@@ -46,6 +51,7 @@ public slots:
     void paste();
     void undo();
     void redo();
+    void deleteSelection();
 
 protected:
     bool event(QEvent *event) override;
@@ -81,6 +87,8 @@ private:
     void change(const EditHistory::Edit &edit);
     void replay(const std::optional<EditHistory::Edit> &edit);
     void placeCursor(qsizetype position, bool select);
+    // A selection made by the mouse, offered to a middle click elsewhere.
+    void selectRange(qsizetype start, qsizetype end);
     void selectionChanged();
     void offerSelection();
 
@@ -117,6 +125,9 @@ private:
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
     QPoint m_lastMouse;
+    // A press near where a double click was, before this runs out, is a triple click.
+    QDeadlineTimer m_tripleClick;
+    QPoint m_tripleClickPoint;
 };
 
 } // namespace toolkit

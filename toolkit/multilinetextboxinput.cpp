@@ -7,9 +7,9 @@
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QIcon>
 #include <QMenu>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 
 namespace toolkit {
 
@@ -185,10 +185,17 @@ QVariant MultiLineTextBox::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void MultiLineTextBox::mousePressEvent(QMouseEvent *event)
 {
-    const qsizetype at = positionAt(event->position().toPoint() + viewport()->pos());
-    if (event->button() == Qt::LeftButton) {
+    const QPoint point = event->position().toPoint();
+    const qsizetype at = positionAt(point + viewport()->pos());
+    if (event->button() == Qt::LeftButton && !m_tripleClick.hasExpired()
+        && (point - m_tripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
+        // The third click selects the line with its line end, as in Qt's editors.
+        m_tripleClick = QDeadlineTimer();
+        const auto [start, end] = m_rows.lineAround(at);
+        selectRange(start, end);
+    } else if (event->button() == Qt::LeftButton) {
         m_selecting = true;
-        m_lastMouse = event->position().toPoint();
+        m_lastMouse = point;
         placeCursor(at, event->modifiers() & Qt::ShiftModifier);
         m_wantedX = -1;
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
@@ -225,22 +232,10 @@ void MultiLineTextBox::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    const qsizetype at = positionAt(event->position().toPoint() + viewport()->pos());
-    const qsizetype piece = m_buffer.pieceAt(at);
-    const qsizetype start = m_buffer.pieceStart(piece);
-    const QString shown = m_buffer.text().sliced(start, m_buffer.pieceEnd(piece) - start);
-    const int offset = int(at - start);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, shown);
-    words.setPosition(offset);
-    qsizetype wordStart = offset;
-    if (!words.isAtBoundary() || !(words.boundaryReasons() & QTextBoundaryFinder::StartOfItem))
-        wordStart = std::max<qsizetype>(words.toPreviousBoundary(), 0);
-    words.setPosition(offset);
-    const qsizetype next = words.toNextBoundary();
-    const qsizetype wordEnd = next < 0 ? shown.size() : next;
-    m_anchor = start + wordStart;
-    placeCursor(start + wordEnd, true);
-    offerSelection();
+    m_tripleClickPoint = event->position().toPoint();
+    m_tripleClick = QDeadlineTimer(QApplication::doubleClickInterval());
+    const auto [start, end] = m_rows.wordAround(positionAt(m_tripleClickPoint + viewport()->pos()));
+    selectRange(start, end);
 }
 
 void MultiLineTextBox::wheelEvent(QWheelEvent *event)
@@ -265,27 +260,58 @@ bool MultiLineTextBox::eventFilter(QObject *watched, QEvent *event)
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 
+QMenu *MultiLineTextBox::createStandardContextMenu()
+{
+    // Qt's editors' own entries in their words, which qtbase's translations know under this
+    // context: the menu is in the user's language wherever Qt's own menus are.
+    struct Entry {
+        const char *caption;
+        const char *name;
+        QKeySequence::StandardKey key;
+        bool enabled;
+        void (MultiLineTextBox::*command)();
+    };
+    const bool selected = selectionStart() < selectionEnd();
+    const Entry entries[] = {
+        {QT_TRANSLATE_NOOP("QWidgetTextControl", "&Undo"), "edit-undo", QKeySequence::Undo, m_history.canUndo(), &MultiLineTextBox::undo},
+        {QT_TRANSLATE_NOOP("QWidgetTextControl", "&Redo"), "edit-redo", QKeySequence::Redo, m_history.canRedo(), &MultiLineTextBox::redo},
+        {nullptr, nullptr, QKeySequence::UnknownKey, false, nullptr},
+        {QT_TRANSLATE_NOOP("QWidgetTextControl", "Cu&t"), "edit-cut", QKeySequence::Cut, selected, &MultiLineTextBox::cut},
+        {QT_TRANSLATE_NOOP("QWidgetTextControl", "&Copy"), "edit-copy", QKeySequence::Copy, selected, &MultiLineTextBox::copy},
+        {QT_TRANSLATE_NOOP("QWidgetTextControl", "&Paste"), "edit-paste", QKeySequence::Paste,
+         !QGuiApplication::clipboard()->text().isEmpty(), &MultiLineTextBox::paste},
+        {QT_TRANSLATE_NOOP("QWidgetTextControl", "Delete"), "edit-delete", QKeySequence::UnknownKey, selected,
+         &MultiLineTextBox::deleteSelection},
+        {nullptr, nullptr, QKeySequence::UnknownKey, false, nullptr},
+        {QT_TRANSLATE_NOOP("QWidgetTextControl", "Select All"), "select-all", QKeySequence::SelectAll, m_buffer.size() > 0,
+         &MultiLineTextBox::selectAll},
+    };
+    const bool showKeys = !QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus);
+    auto *menu = new QMenu(this);
+    for (const Entry &entry : entries) {
+        if (!entry.caption) {
+            menu->addSeparator();
+            continue;
+        }
+        QString caption = QCoreApplication::translate("QWidgetTextControl", entry.caption);
+        if (showKeys && entry.key != QKeySequence::UnknownKey)
+            caption += u'\t' + QKeySequence(entry.key).toString(QKeySequence::NativeText);
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(entry.name));
+        // Qt's editors take their icons from the desktop's theme, all but Select All's.
+        if (const QIcon icon = QIcon::fromTheme(action->objectName()); entry.key != QKeySequence::SelectAll && !icon.isNull())
+            action->setIcon(icon);
+        action->setEnabled(entry.enabled);
+        connect(action, &QAction::triggered, this, entry.command);
+    }
+    return menu;
+}
+
 void MultiLineTextBox::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu menu(this);
-    const bool selected = selectionStart() < selectionEnd();
-    const auto add = [&](const QString &caption, QKeySequence::StandardKey key, bool enabled, void (MultiLineTextBox::*command)()) {
-        QAction *action = menu.addAction(caption + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
-        action->setEnabled(enabled);
-        connect(action, &QAction::triggered, this, command);
-    };
-    add(tr("&Undo"), QKeySequence::Undo, m_history.canUndo(), &MultiLineTextBox::undo);
-    add(tr("&Redo"), QKeySequence::Redo, m_history.canRedo(), &MultiLineTextBox::redo);
-    menu.addSeparator();
-    add(tr("Cu&t"), QKeySequence::Cut, selected, &MultiLineTextBox::cut);
-    add(tr("&Copy"), QKeySequence::Copy, selected, &MultiLineTextBox::copy);
-    add(tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(), &MultiLineTextBox::paste);
-    QAction *remove = menu.addAction(tr("Delete"));
-    remove->setEnabled(selected);
-    connect(remove, &QAction::triggered, this, [this] { erase(true, QTextLayout::SkipCharacters); });
-    menu.addSeparator();
-    add(tr("Select All"), QKeySequence::SelectAll, m_buffer.size() > 0, &MultiLineTextBox::selectAll);
-    menu.exec(event->globalPos());
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 } // namespace toolkit

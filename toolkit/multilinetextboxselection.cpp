@@ -27,6 +27,14 @@ void MultiLineTextBox::placeCursor(qsizetype position, bool select)
     selectionChanged();
 }
 
+void MultiLineTextBox::selectRange(qsizetype start, qsizetype end)
+{
+    m_anchor = start;
+    placeCursor(end, true);
+    m_wantedX = -1;
+    offerSelection();
+}
+
 void MultiLineTextBox::selectionChanged()
 {
     if (QAccessible::isActive()) {

@@ -20,6 +20,14 @@ constexpr char16_t SymbolForNull = 0x2400;
 // The characters measured for the estimate of the rows not laid out.
 constexpr qsizetype MeasuredCharacters = 1024;
 
+// The characters Qt's editors take as words of their own when they select a word.
+bool isWordSeparator(QChar c)
+{
+    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
+}
+
+bool isWordCharacter(QChar c) { return !c.isSpace() && !isWordSeparator(c); }
+
 } // namespace
 
 // --- RowCounts ---
@@ -295,6 +303,42 @@ qsizetype TextRows::rowEnd(Row row)
     if (continues && end > line.textStart() && shown.text().at(end - 1).isSpace())
         --end;
     return m_buffer.pieceStart(row.piece) + end;
+}
+
+std::pair<qsizetype, qsizetype> TextRows::wordAround(qsizetype position) const
+{
+    const qsizetype piece = m_buffer.pieceAt(position);
+    const qsizetype start = m_buffer.pieceStart(piece);
+    const QStringView text = QStringView(m_buffer.text()).sliced(start, m_buffer.pieceEnd(piece) - start);
+    const qsizetype length = text.size();
+    qsizetype from = position - start;
+    const bool afterTheLast = from == length && from > 0 && !isWordCharacter(text[from - 1]);
+    if (from > 0 && !afterTheLast) {
+        // From one past the position back to the start of a word, over the blanks before.
+        if (from < length)
+            ++from;
+        while (from > 0 && text[from - 1].isSpace())
+            --from;
+        const bool separators = from > 0 && isWordSeparator(text[from - 1]);
+        while (from > 0 && (separators ? isWordSeparator(text[from - 1]) : isWordCharacter(text[from - 1])))
+            --from;
+    }
+    qsizetype to = from;
+    const bool separators = to < length && isWordSeparator(text[to]);
+    while (to < length && (separators ? isWordSeparator(text[to]) : isWordCharacter(text[to])))
+        ++to;
+    return {start + from, start + to};
+}
+
+std::pair<qsizetype, qsizetype> TextRows::lineAround(qsizetype position) const
+{
+    qsizetype first = m_buffer.pieceAt(position);
+    while (!m_buffer.startsLine(first))
+        --first;
+    qsizetype next = first + 1;
+    while (next < m_buffer.pieceCount() && !m_buffer.startsLine(next))
+        ++next;
+    return {m_buffer.pieceStart(first), next < m_buffer.pieceCount() ? m_buffer.pieceStart(next) : m_buffer.size()};
 }
 
 qsizetype TextRows::nextPosition(qsizetype position, QTextLayout::CursorMode mode)

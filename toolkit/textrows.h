@@ -105,6 +105,12 @@ public:
     qsizetype nextPosition(qsizetype position, QTextLayout::CursorMode mode);
     qsizetype previousPosition(qsizetype position, QTextLayout::CursorMode mode);
 
+    // What a double click at the position selects, as Qt's editors find it: the word or the
+    // run of punctuation that starts there or ends there (QTextCursor's StartOfWord, then
+    // EndOfWord). And what a triple click selects: the line with its line end.
+    std::pair<qsizetype, qsizetype> wordAround(qsizetype position) const;
+    std::pair<qsizetype, qsizetype> lineAround(qsizetype position) const;
+
     // What is shown for the text: every lone surrogate as the replacement character and NUL
     // as its control picture, one for one, so positions stay those of the text.
     static QString shownText(QStringView text);

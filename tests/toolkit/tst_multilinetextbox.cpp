@@ -2,10 +2,14 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 using toolkit::MultiLineTextBox;
@@ -109,6 +113,30 @@ void operate(QScrollBar *bar, QStyle::SubControl part, int drag)
     QTest::mouseMove(bar, at + QPoint(0, drag / 2));
     QTest::mouseMove(bar, at + QPoint(0, drag));
     QTest::mouseRelease(bar, Qt::LeftButton, {}, at + QPoint(0, drag));
+}
+
+// The entries of the context menu a right click on the widget's viewport opens, each as
+// "name: caption (enabled)", and "-" for a separator.
+QStringList contextMenuOf(QAbstractScrollArea *widget)
+{
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (const QAction *action : menu->actions()) {
+            entries << (action->isSeparator() ? QStringLiteral("-")
+                                              : QStringLiteral("%1: %2 (%3)").arg(action->objectName(), action->text(),
+                                                                                 action->isEnabled() ? "enabled" : "disabled"));
+        }
+        menu->close();
+    });
+    QWidget *view = widget->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), view->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(view, &click);
+    if (!QTest::qWaitFor([&entries] { return !entries.isEmpty(); }, 2000))
+        entries << QStringLiteral("no menu");
+    return entries;
 }
 
 QString linesOf(int count)
@@ -287,6 +315,77 @@ private slots:
         for (int step = 0; step < undone; ++step)
             box.redo();
         QCOMPARE(box.text(), textOf(steps));
+    }
+
+    // The context menu is Qt's editors' own, in the user's language: under a German
+    // translation of Qt, entry for entry the same as the plain text editor's.
+    void contextMenuIsQtsEditorsInTheUsersLanguage()
+    {
+        QTranslator german;
+        QVERIFY(german.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&german);
+        const auto removed = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        BesideQtsEditor both(QSize(300, 100));
+        QVERIFY(both.ready());
+        both.setText(QStringLiteral("alpha beta"));
+        QCOMPARE(contextMenuOf(both.box), contextMenuOf(both.editor));
+
+        // With a step to undo and a selection.
+        both.box->setCursorPosition(10);
+        QTest::keyClick(both.box, Qt::Key_X);
+        both.box->setSelection(6, 11);
+        both.editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(both.editor, Qt::Key_X);
+        QTextCursor selection = both.editor->textCursor();
+        selection.setPosition(6);
+        selection.setPosition(11, QTextCursor::KeepAnchor);
+        both.editor->setTextCursor(selection);
+        const QStringList entries = contextMenuOf(both.box);
+        QCOMPARE(entries, contextMenuOf(both.editor));
+        QVERIFY2(entries.first().contains(QStringLiteral("&Rückgängig")), qPrintable(entries.join(u'|')));
+        QVERIFY(entries.first().endsWith(QStringLiteral("(enabled)")));
+    }
+
+    // A double click selects a word as the plain text editor does, and a third click the
+    // line with its line end.
+    void clicksSelectAsQtsEditorDoes_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("rightHalf");
+        QTest::addColumn<int>("clicks");
+        // alpha beta, gamma--delta  x.y|second line
+        QTest::newRow("the right half of a word's last letter") << 4 << true << 2;
+        QTest::newRow("the left half of a word's first letter") << 6 << false << 2;
+        QTest::newRow("inside a word") << 13 << false << 2;
+        QTest::newRow("a blank between words") << 5 << true << 2;
+        QTest::newRow("the right half of a letter before a comma") << 9 << true << 2;
+        QTest::newRow("a comma") << 10 << false << 2;
+        QTest::newRow("dashes") << 18 << false << 2;
+        QTest::newRow("two blanks") << 24 << true << 2;
+        QTest::newRow("the end of a line") << 28 << true << 2;
+        QTest::newRow("a line, three clicks") << 8 << false << 3;
+        QTest::newRow("the last line, three clicks") << 33 << false << 3;
+    }
+    void clicksSelectAsQtsEditorDoes()
+    {
+        QFETCH(int, at);
+        QFETCH(bool, rightHalf);
+        QFETCH(int, clicks);
+        BesideQtsEditor both(QSize(300, 100));
+        QVERIFY(both.ready());
+        both.setText(QStringLiteral("alpha beta, gamma--delta  x.y\nsecond line"));
+        const QRect character = both.box->characterRect(at).translated(-both.box->viewport()->pos());
+        const QPoint point(rightHalf ? character.right() - 1 : character.left() + 1, character.center().y());
+        for (QWidget *view : {both.box->viewport(), both.editor->viewport()}) {
+            QTest::mouseDClick(view, Qt::LeftButton, {}, point);
+            if (clicks == 3)
+                QTest::mouseClick(view, Qt::LeftButton, {}, point);
+        }
+        const QString selected = both.box->selectedText();
+        QCOMPARE(selected, both.editor->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+        QVERIFY(!selected.isEmpty());
     }
 
     // The text comes back as it was set, however long its lines and whatever it holds.
