@@ -312,8 +312,9 @@ std::pair<qsizetype, qsizetype> TextRows::wordAround(qsizetype position) const
     const QStringView text = QStringView(m_buffer.text()).sliced(start, m_buffer.pieceEnd(piece) - start);
     const qsizetype length = text.size();
     qsizetype from = position - start;
-    const bool afterTheLast = from == length && from > 0 && !isWordCharacter(text[from - 1]);
-    if (from > 0 && !afterTheLast) {
+    // At the end of a line after a blank or punctuation there is no word to select.
+    const bool endAfterNoWord = from == length && from > 0 && !isWordCharacter(text[from - 1]);
+    if (from > 0 && !endAfterNoWord) {
         // From one past the position back to the start of a word, over the blanks before.
         if (from < length)
             ++from;

@@ -1,7 +1,5 @@
 #include "toolkit/textrows.h"
 
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QtTest>
 
 using toolkit::Row;
@@ -19,6 +17,21 @@ QString linesOfNarrowLetters(int count)
         text += QString(40 + i % 7, u'i') + (i % 3 ? QStringLiteral("\n") : QStringLiteral("\r\n"));
     return text;
 }
+
+// A text's rows at a narrow width, every piece laid out, so that every count is exact.
+struct LaidOut {
+    TextBuffer buffer;
+    TextRows rows{buffer};
+
+    explicit LaidOut(const QString &text)
+    {
+        buffer.setText(text);
+        rows.setFont(QFont());
+        rows.setWidth(120);
+        for (qsizetype piece = 0; piece < buffer.pieceCount(); ++piece)
+            rows.lineCount(piece);
+    }
+};
 
 qsizetype rowsOf(TextRows &rows, qsizetype piece, qsizetype pieces)
 {
@@ -61,14 +74,9 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         QFETCH(QString, with);
-        TextBuffer buffer;
-        buffer.setText(text);
-        TextRows rows(buffer);
-        rows.setFont(QFont());
-        rows.setWidth(120);
-        for (qsizetype piece = 0; piece < buffer.pieceCount(); ++piece)
-            rows.lineCount(piece);
-
+        LaidOut shown(text);
+        TextBuffer &buffer = shown.buffer;
+        TextRows &rows = shown.rows;
         rows.replace(from, to, with);
         QCOMPARE(buffer.text(), QString(text).replace(from, to - from, with));
         const qsizetype pieces = buffer.pieceCount();
@@ -93,13 +101,8 @@ private slots:
                  qPrintable(QStringLiteral("piece %1 at %2").arg(lastWrong).arg(buffer.pieceStart(lastWrong))));
 
         // All laid out now: the counts and the numbers of the rows are those of a text given as it is.
-        TextBuffer same;
-        same.setText(buffer.text());
-        TextRows fresh(same);
-        fresh.setFont(QFont());
-        fresh.setWidth(120);
-        for (qsizetype piece = 0; piece < pieces; ++piece)
-            fresh.lineCount(piece);
+        LaidOut given(buffer.text());
+        TextRows &fresh = given.rows;
         QCOMPARE(rows.rowCount(), fresh.rowCount());
         for (const qsizetype number : {qsizetype(0), rows.rowCount() / 3, rows.rowCount() - 1}) {
             const Row row = rows.rowAt(number);
