@@ -10,7 +10,6 @@
 
 class QMenu;
 
-
 namespace toolkit {
 
 // A multi-line text box with a vertical scroll bar, its lines wrapped at its width.
@@ -51,7 +50,6 @@ public slots:
     void paste();
     void undo();
     void redo();
-    void deleteSelection();
 
 protected:
     bool event(QEvent *event) override;
@@ -82,6 +80,7 @@ private:
     qsizetype positionAfter(Move move);
     void type(const QString &typed);
     void erase(bool forward, QTextLayout::CursorMode mode);
+    void deleteSelection();
     // The user's edit, recorded for undo, and a change of the text with no record of it.
     void apply(qsizetype from, qsizetype to, const QString &with, bool typed);
     void change(const EditHistory::Edit &edit);
