@@ -2,7 +2,7 @@
 #include "quillet/translations.h"
 #include "quillet/windowframe.h"
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QEvent>
 #include <QPointer>
@@ -20,12 +20,12 @@ QRect outerRect(QWidget *window)
 }
 
 // The top-level window a dialog is centred on, or nullptr for the whole display.
-QWidget *targetWindow(const dialogs::CentreTarget &target)
+QWidget *targetWindow(const CentreTarget &target)
 {
-    const auto *screen = std::get_if<const toolkit::ScreenObject *>(&target);
+    const auto *screen = std::get_if<const ScreenObject *>(&target);
     QWidget *window = screen ? nullptr : std::get<QWidget *>(target);
     if (screen ? !*screen : !window)
-        throw toolkit::NumberedError(toolkit::err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
+        throw NumberedError(err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
     return window ? window->window() : nullptr;
 }
 
@@ -101,14 +101,14 @@ private:
 
 // Centres the dialog's outer rectangle, title bar and borders included, on the window's outer
 // rectangle or on the whole display, as Windows does.
-void centreDialog(dialogs::WindowHandle hDlg, const dialogs::CentreTarget &target)
+void centreDialog(WindowHandle hDlg, const CentreTarget &target)
 {
-    QWidget *dialog = toolkit::HandleTable::instance().widget(hDlg);
+    QWidget *dialog = HandleTable::instance().widget(hDlg);
     if (!dialog)
-        throw toolkit::NumberedError(toolkit::err::UnknownWindowHandle);
+        throw NumberedError(err::UnknownWindowHandle);
     dialog = dialog->window();
     QWidget *window = targetWindow(target);
-    const QRect on = window ? outerRect(window) : std::get<const toolkit::ScreenObject *>(target)->geometry();
+    const QRect on = window ? outerRect(window) : std::get<const ScreenObject *>(target)->geometry();
     const WindowFrame frame = windowManagerFrame(dialog);
     placeCentred(dialog, on, frame.margins);
     if (dialog->windowHandle() && (!frame.known || (window && comingOnScreen(window))))

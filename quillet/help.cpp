@@ -1,9 +1,8 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
+#include <quillet/modal.h>
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
 #include "quillet/translations.h"
-
-#include "toolkit/modal.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -22,7 +21,7 @@ constexpr int32_t HelpFinder = 11;
 void tellUser(const CommonDialog &dialog, const QString &text)
 {
     OwnerSession session(dialog.OwnerWindow());
-    toolkit::MessageBox box(QMessageBox::NoIcon, Texts::tr("Quillet Help"), text, QMessageBox::Ok, session.owner());
+    MessageBox box(QMessageBox::NoIcon, Texts::tr("Quillet Help"), text, QMessageBox::Ok, session.owner());
     session.exec(box);
 }
 
@@ -37,11 +36,11 @@ void showHelp(CommonDialog &dialog)
     if (command == HelpQuit)
         return;
     if (command != HelpFinder && command != HelpContents)
-        throw toolkit::NumberedError(toolkit::err::NotAvailable,
+        throw NumberedError(err::NotAvailable,
                                      Texts::tr("Help command %1 is not available").arg(command));
     const QString name = dialog.HelpFile();
     if (name.isEmpty())
-        throw toolkit::NumberedError(toolkit::err::BadFileName, Texts::tr("No help file was named"));
+        throw NumberedError(err::BadFileName, Texts::tr("No help file was named"));
     const QFileInfo file(name);
     if (!file.isFile()) {
         tellUser(dialog, Texts::tr("Cannot find the help file %1.").arg(name));

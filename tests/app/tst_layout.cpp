@@ -1,7 +1,7 @@
 #include "app/ftest.h"
 #include "app/layout.h"
-#include "dialogs/testing/recordingdialog.h"
-#include "dialogs/testing/scriptedmessages.h"
+#include "../support/recordingdialog.h"
+#include "../support/scriptedmessages.h"
 #include "toolkit/commandbutton.h"
 #include "toolkit/picturebox.h"
 #include "toolkit/tabstrip.h"
@@ -102,8 +102,8 @@ class LayoutTest : public QObject {
     Q_OBJECT
 private:
     struct World {
-        dialogs::testing::RecordingFactory factory;
-        dialogs::testing::ScriptedMessages messages;
+        doubles::RecordingFactory factory;
+        doubles::ScriptedMessages messages;
         app::fTest window{factory, messages};
     };
 

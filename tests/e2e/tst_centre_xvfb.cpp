@@ -9,9 +9,9 @@
 #include "xvfbserver.h"
 #include "xwindow.h"
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -60,21 +60,21 @@ public:
 };
 
 // Centres the dialog at its start, then notes what size the server has for it at that moment.
-class CentringEvents : public dialogs::DialogEvents {
+class CentringEvents : public quillet::DialogEvents {
 public:
-    CentringEvents(dialogs::cCommonDialog &object, QWidget *owner) : m_object(object), m_owner(owner) {}
+    CentringEvents(quillet::cCommonDialog &object, QWidget *owner) : m_object(object), m_owner(owner) {}
     void DialogClose() override {}
     void DialogOK(bool &) override {}
-    void FileChange(dialogs::WindowHandle) override {}
-    void FolderChange(dialogs::WindowHandle) override {}
-    void TypeChange(dialogs::WindowHandle) override {}
-    void InitDIalog(dialogs::WindowHandle hDlg) override
+    void FileChange(quillet::WindowHandle) override {}
+    void FolderChange(quillet::WindowHandle) override {}
+    void TypeChange(quillet::WindowHandle) override {}
+    void InitDIalog(quillet::WindowHandle hDlg) override
     {
         if (m_owner)
             m_object.CentreDialog(hDlg, m_owner.data());
         else
-            m_object.CentreDialog(hDlg, &toolkit::ScreenObject::instance());
-        dialog = toolkit::HandleTable::instance().widget(hDlg);
+            m_object.CentreDialog(hDlg, &quillet::ScreenObject::instance());
+        dialog = quillet::HandleTable::instance().widget(hDlg);
         qtSize = dialog->size();
         onServer = serverSize(dialog);
     }
@@ -84,7 +84,7 @@ public:
     std::optional<QSize> onServer;
 
 private:
-    dialogs::cCommonDialog &m_object;
+    quillet::cCommonDialog &m_object;
     QPointer<QWidget> m_owner;
 };
 

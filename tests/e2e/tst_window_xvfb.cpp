@@ -12,10 +12,10 @@
 
 #include "app/tester.h"
 #include "quillet/fontdialog.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/filedriver.h>
 #include "toolkit/picturebox.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 #include "toolkit/twips.h"
@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <quillet/testing/objectcount.h>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,8 +48,8 @@
 
 #include <memory>
 
-using dialogs::cCommonDialog;
-using toolkit::ColorRef;
+using quillet::cCommonDialog;
+using quillet::ColorRef;
 
 namespace {
 
@@ -236,7 +237,7 @@ std::shared_ptr<BoxSeen> answerBox(QMessageBox::StandardButton press)
         seen->icon = box->icon();
         if (QAbstractButton *preset = box->defaultButton())
             seen->defaultButton = box->standardButton(preset);
-        seen->liveObjects = cCommonDialog::liveObjects();
+        seen->liveObjects = quillet::testing::liveDialogObjects();
         if (QAbstractButton *button = box->button(press))
             button->click();
         else
@@ -486,10 +487,10 @@ bool tst_WindowXvfb::click(const char *button)
     if (!guard.leftOpen.isEmpty())
         m_problem = QStringLiteral("%1 left open what nothing answered: %2")
                         .arg(QLatin1String(button), guard.leftOpen.join(QStringLiteral(", ")));
-    else if (cCommonDialog::liveObjects() != 1)
+    else if (quillet::testing::liveDialogObjects() != 1)
         m_problem = QStringLiteral("after %1, %2 dialog objects are alive instead of m_cHookDlg alone")
                         .arg(QLatin1String(button))
-                        .arg(cCommonDialog::liveObjects());
+                        .arg(quillet::testing::liveDialogObjects());
     return m_problem.isEmpty();
 }
 
@@ -557,7 +558,7 @@ void tst_WindowXvfb::startsAsLaidOut()
         QVERIFY2(!get(hidden)->isVisible(), hidden);
     QCOMPARE(text("txtColorNo"), QStringLiteral("&H8000000F"));
     QVERIFY(get<QRadioButton>("optType(0)")->isChecked());
-    QCOMPARE(cCommonDialog::liveObjects(), 1);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 1);
     QVERIFY(QTest::qWaitFor([&window] { return serverShows(&window); }, 10000));
 }
 
@@ -774,7 +775,7 @@ void tst_WindowXvfb::colour()
     QCOMPARE(picColor->backColor(), colour);
     QCOMPARE(text("txtColorNo"), number);
     const QRect centre(picColor->mapToGlobal(picColor->rect().center()), QSize(1, 1));
-    QTRY_COMPARE(onServer(centre).pixel(0, 0), toolkit::toQColor(colour).rgb());
+    QTRY_COMPARE(onServer(centre).pixel(0, 0), quillet::toQColor(colour).rgb());
 }
 
 void tst_WindowXvfb::customColoursRoundTrip()
@@ -809,7 +810,7 @@ void tst_WindowXvfb::customColoursRoundTrip()
     look.confirm = false;
     look.whileUp = [offered](QDialog *) {
         for (int i = 0; i < 16; ++i)
-            *offered << QString::number(toolkit::fromQColor(QColorDialog::customColor(i)));
+            *offered << QString::number(quillet::fromQColor(QColorDialog::customColor(i)));
     };
     answerDialog(&m_tester->window, look);
     QVERIFY2(click("cmdColor"), qPrintable(m_problem));
@@ -830,8 +831,8 @@ void tst_WindowXvfb::font_data()
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QString>("face");
     QTest::addColumn<ColorRef>("colour");
-    QTest::newRow("plain") << QByteArray("cmdFont") << "DejaVu Serif" << toolkit::rgb(255, 0, 0);
-    QTest::newRow("hooked") << QByteArray("cmdFontHooked") << "DejaVu Sans Mono" << toolkit::rgb(0, 0, 255);
+    QTest::newRow("plain") << QByteArray("cmdFont") << "DejaVu Serif" << quillet::rgb(255, 0, 0);
+    QTest::newRow("hooked") << QByteArray("cmdFontHooked") << "DejaVu Sans Mono" << quillet::rgb(0, 0, 255);
 }
 
 void tst_WindowXvfb::font()
@@ -916,7 +917,7 @@ void tst_WindowXvfb::sizeFieldKeys()
         QCOMPARE(bellsRung(), 0);
         QCOMPARE(box->text(), before);
     }
-    QCOMPARE(cCommonDialog::liveObjects(), 1);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 1);
 }
 
 void tst_WindowXvfb::print_data()
@@ -951,7 +952,7 @@ void tst_WindowXvfb::print()
     QVERIFY(selectTab(4));
     // The commands only show their dialogs. A page painted onto the program's printer (the PDF
     // printer, on a machine without printers) would land in this file.
-    QPrinter &printer = toolkit::PrinterObject::instance().printer();
+    QPrinter &printer = quillet::PrinterObject::instance().printer();
     const QString output = path(QStringLiteral("printed-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
     printer.setOutputFileName(output);
 
@@ -997,7 +998,7 @@ void tst_WindowXvfb::tabSwitching()
     for (const int tab : {1, 2, 3, 4, 4, 2})
         QVERIFY2(selectTab(tab), qPrintable(QStringLiteral("tab %1 does not show its page alone").arg(tab)));
     QCOMPARE(get<toolkit::TabStrip>("tabContents")->selectedIndex(), 2);
-    QCOMPARE(cCommonDialog::liveObjects(), 1);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 1);
 }
 
 void tst_WindowXvfb::closeReleasesEverything()
@@ -1006,7 +1007,7 @@ void tst_WindowXvfb::closeReleasesEverything()
     sendCloseRequest(&window);
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(!window.hookDialog());
-    QCOMPARE(cCommonDialog::liveObjects(), 0);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 0);
 }
 
 int main(int argc, char **argv)
