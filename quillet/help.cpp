@@ -1,11 +1,11 @@
 #include <quillet/commondialog.h>
+#include <quillet/modal.h>
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
 #include "quillet/translations.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace quillet {
@@ -21,7 +21,7 @@ constexpr int32_t HelpFinder = 11;
 void tellUser(const CommonDialog &dialog, const QString &text)
 {
     OwnerSession session(dialog.OwnerWindow());
-    QMessageBox box(QMessageBox::NoIcon, Texts::tr("Quillet Help"), text, QMessageBox::Ok, session.owner());
+    MessageBox box(QMessageBox::NoIcon, Texts::tr("Quillet Help"), text, QMessageBox::Ok, session.owner());
     session.exec(box);
 }
 

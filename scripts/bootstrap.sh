@@ -11,6 +11,7 @@ packages=(
   libicu-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev libxcb-xkb-dev libxcb-damage0-dev
   qt6-gtk-platformtheme openbox xdotool
+  weston qt6-wayland
   desktop-file-utils appstream librsvg2-bin
   build-essential debhelper dpkg-dev lintian libx11-dev
   locales

@@ -3,7 +3,6 @@
 #include <quillet/modal.h>
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace toolkit {
 
@@ -21,14 +20,14 @@ QWidget *ownerOfBox(QWidget *window)
 
 void QtMessageService::showMessage(const QString &prompt)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), prompt, QMessageBox::Ok, ownerOfBox(m_parent));
+    quillet::MessageBox box(QMessageBox::NoIcon, applicationTitle(), prompt, QMessageBox::Ok, ownerOfBox(m_parent));
     quillet::execAndReturnFocus(box);
 }
 
 bool QtMessageService::askYesNo(const QString &prompt)
 {
-    QMessageBox box(QMessageBox::Question, applicationTitle(), prompt, QMessageBox::Yes | QMessageBox::No,
-                    ownerOfBox(m_parent));
+    quillet::MessageBox box(QMessageBox::Question, applicationTitle(), prompt, QMessageBox::Yes | QMessageBox::No,
+                            ownerOfBox(m_parent));
     box.setDefaultButton(QMessageBox::Yes);
     return quillet::execAndReturnFocus(box) == QMessageBox::Yes;
 }

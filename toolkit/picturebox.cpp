@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace toolkit {
@@ -34,9 +35,18 @@ PictureBox::PictureBox(QWidget *parent) : QFrame(parent), m_font(std::make_share
 {
     static const bool factoryInstalled = (QAccessible::installFactory(accessiblePictureBox), true);
     Q_UNUSED(factoryInstalled);
-    // A tab stop like any control, a page too, but it draws no focus mark.
-    setFocusPolicy(Qt::StrongFocus);
+    // A tab stop like any control, a page too, but it draws no focus mark. A click takes the
+    // focus only on the box itself (mousePressEvent): Qt would hand a click on a label, which
+    // never takes the focus, to the box under it.
+    setFocusPolicy(Qt::TabFocus);
     setBorder(true);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    if (!childAt(event->position().toPoint()))
+        setFocus(Qt::MouseFocusReason);
+    QFrame::mousePressEvent(event);
 }
 
 void PictureBox::setBorder(bool border)

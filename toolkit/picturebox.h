@@ -12,7 +12,8 @@ namespace toolkit {
 // A picture box: a container for child controls and, with AutoRedraw on, a surface
 // with a persistent image that text is printed into and that repaints itself.
 // Colours are COLORREF values; a system colour reference is resolved when painting.
-// It takes the focus from Tab and from a click, and shows no focus mark.
+// It takes the focus from Tab and from a click on itself (not on a label on it), and shows
+// no focus mark.
 class PictureBox : public QFrame {
     Q_OBJECT
 public:
@@ -44,6 +45,7 @@ public:
     const QImage &image() const { return m_image; }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

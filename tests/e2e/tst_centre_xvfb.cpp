@@ -2,8 +2,12 @@
 // test's own with no window manager, so that the server takes each configure as sent. Until
 // it is mapped, Qt's native window keeps the size it was created with; the centring must not
 // send that size to the server, or a window manager framing the dialog maps it shrunk.
+// Last, under openbox: a dialog centred on a window shown a moment before, which openbox
+// places only as it maps it.
 
+#include "windowmanager.h"
 #include "xvfbserver.h"
+#include "xwindow.h"
 
 #include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
@@ -14,6 +18,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -24,10 +29,15 @@
 
 namespace {
 
+xcb_connection_t *x11Connection()
+{
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
 // The size the X server has for a window, asked of the server itself.
 std::optional<QSize> serverSize(QWidget *window)
 {
-    xcb_connection_t *connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_connection_t *connection = x11Connection();
     xcb_get_geometry_reply_t *reply =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_window_t(window->winId())), nullptr);
     if (!reply)
@@ -114,6 +124,57 @@ private slots:
         QVERIFY(events.qtSize.width() >= 420 && events.qtSize.height() >= 260);
         QCOMPARE(serverSize(&dialog), std::optional<QSize>(dialog.size()));
         QCOMPARE(dialog.size(), events.qtSize);
+    }
+
+    // A program shows its window and at once a hooked dialog that centres itself on it. The
+    // window manager places the window only as it maps it, after the centring: the dialog
+    // must end centred on where the window is then, frames and all.
+    void centredOnAWindowJustShown()
+    {
+        e2e::WindowManager windowManager;
+        std::string error;
+        QVERIFY2(windowManager.start(qgetenv("DISPLAY").toStdString(),
+                                     QDir::currentPath().toStdString() + "/openbox-centre.log", error),
+                 error.c_str());
+        // A window on the screen's left half first, so that openbox puts the next one off the
+        // screen's centre.
+        QWidget occupier;
+        occupier.setGeometry(0, 0, 600, 900);
+        occupier.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&occupier));
+        QWidget owner;
+        owner.resize(500, 400);
+        owner.show();
+        quillet::CommonDialog object;
+        object.setHookDialog(true);
+        CentringEvents events(object, &owner);
+        object.subscribe(&events);
+        quillet::HookedDialog<LaidOutDialog> dialog(object, &owner);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY2(events.dialog == &dialog, "the start hook did not run");
+
+        // The frames as the user sees them, read once the window manager has framed both.
+        xcb_connection_t *connection = x11Connection();
+        const auto frameOf = [connection](QWidget *window) {
+            const auto native = xcb_window_t(window->winId());
+            const xcb_window_t frame = e2e::outermost(connection, native);
+            return frame != native && e2e::isViewable(connection, native) ? e2e::onRoot(connection, frame) : QRect();
+        };
+        const auto offCentre = [&] {
+            const QRect a = frameOf(&dialog);
+            const QRect b = frameOf(&owner);
+            if (a.isEmpty() || b.isEmpty())
+                return QSize(-1, -1);
+            // Integer centring leaves half a pixel where the sizes differ by an odd number.
+            return QSize(std::abs((a.left() + a.right()) - (b.left() + b.right())) / 2,
+                         std::abs((a.top() + a.bottom()) - (b.top() + b.bottom())) / 2);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(offCentre(), QSize(0, 0), 10000);
+        // Where openbox put the window, not where Qt had it nor the screen's centre.
+        QVERIFY2(frameOf(&owner).topLeft() != QPoint(0, 0), "openbox left the window where Qt had it");
+        QVERIFY2(std::abs(frameOf(&owner).center().x() - owner.screen()->geometry().center().x()) > 100,
+                 "openbox put the window on the screen's centre");
     }
 };
 

@@ -64,41 +64,6 @@ bool underWindowManager()
     return !qEnvironmentVariableIsEmpty("VELMORA_E2E_WINDOW_MANAGER");
 }
 
-// Where the X server has an X window, on the root, border included.
-QRect onRoot(xcb_connection_t *connection, xcb_window_t window)
-{
-    xcb_get_geometry_reply_t *geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    if (!geometry)
-        return {};
-    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr);
-    QRect rect;
-    if (origin) {
-        const int border = geometry->border_width;
-        rect = QRect(origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
-                     geometry->height + 2 * border);
-    }
-    std::free(origin);
-    std::free(geometry);
-    return rect;
-}
-
-// The X window that holds a widget's top-level window on the root: the window manager's frame,
-// or the window itself where nothing frames it.
-xcb_window_t outermost(xcb_connection_t *connection, xcb_window_t window)
-{
-    for (;;) {
-        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-        const bool top = !tree || tree->parent == tree->root;
-        const xcb_window_t parent = tree ? tree->parent : window;
-        std::free(tree);
-        if (top)
-            return window;
-        window = parent;
-    }
-}
-
 xcb_connection_t *x11Connection()
 {
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -109,7 +74,7 @@ xcb_connection_t *x11Connection()
 QRect serverClientArea(QWidget *widget)
 {
     xcb_connection_t *connection = x11Connection();
-    return connection ? onRoot(connection, xcb_window_t(widget->window()->winId())) : QRect();
+    return connection ? e2e::onRoot(connection, xcb_window_t(widget->window()->winId())) : QRect();
 }
 
 // What the X server has of a widget's top-level window with its frame, as the user sees it.
@@ -123,18 +88,18 @@ QRect serverFrame(QWidget *widget)
     // The window manager makes its frame first, fits it round the window and places it, and
     // maps it last: the window is then viewable.
     const auto framed = [connection, window] {
-        const xcb_window_t frame = outermost(connection, window);
-        return e2e::isViewable(connection, window) && frame != window && onRoot(connection, frame).contains(onRoot(connection, window));
+        const xcb_window_t frame = e2e::outermost(connection, window);
+        return e2e::isViewable(connection, window) && frame != window && e2e::onRoot(connection, frame).contains(e2e::onRoot(connection, window));
     };
     if (!underWindowManager())
-        return onRoot(connection, window);
+        return e2e::onRoot(connection, window);
     // It may still move the frame into place after mapping it: the place counts once it holds.
     QRect frame;
     const bool settled = QTest::qWaitFor(
         [&] {
             const QRect before = frame;
             QTest::qWait(50);
-            frame = framed() ? onRoot(connection, outermost(connection, window)) : QRect();
+            frame = framed() ? e2e::onRoot(connection, e2e::outermost(connection, window)) : QRect();
             return frame.isValid() && frame == before;
         },
         10000);
