@@ -3,8 +3,8 @@
 //
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./bench_hookedopen [rounds]
 
-#include "dialogs/commondialog.h"
-#include "quillet/commondialog.h"
+#include <quillet/ccommondialog.h>
+#include <quillet/commondialog.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -47,14 +47,14 @@ public:
     }
 };
 
-class Quiet : public dialogs::DialogEvents {
+class Quiet : public quillet::DialogEvents {
 public:
     void DialogClose() override {}
     void DialogOK(bool &) override {}
-    void FileChange(dialogs::WindowHandle) override {}
-    void FolderChange(dialogs::WindowHandle) override {}
-    void InitDIalog(dialogs::WindowHandle) override {}
-    void TypeChange(dialogs::WindowHandle) override {}
+    void FileChange(quillet::WindowHandle) override {}
+    void FolderChange(quillet::WindowHandle) override {}
+    void InitDIalog(quillet::WindowHandle) override {}
+    void TypeChange(quillet::WindowHandle) override {}
 };
 
 qint64 timeToFirstPaint(const std::function<void()> &show)

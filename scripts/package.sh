@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian packages (libquillet0.2, libquillet-testing0.2, libquillet-dev,
+# Builds the Debian packages (libquillet0.2, libquillet-testing0.2, libquillet-dev, libquillet-doc,
 # velmora-quillet-tester) from a copy of the source tree in build-deb/ (or $VELMORA_DEB_DIR),
 # so that the tree itself stays as it was and the packages land beside the copy, not in the
 # folder above the project's. Then lintian checks them: an error or a warning that debian/

@@ -1,6 +1,6 @@
 #include "toolkit/codeset.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 #include "toolkit/utf8blocks.h"
 
@@ -39,7 +39,7 @@ using Kind = TextEncoder::Kind;
 
 [[noreturn]] void conversionFailed()
 {
-    throw NumberedError(err::DeviceIo, QStringLiteral("The text cannot be converted to or from the system code page"));
+    throw quillet::NumberedError(quillet::err::DeviceIo, QStringLiteral("The text cannot be converted to or from the system code page"));
 }
 
 // ICU knows every code set the C library names; should one be missing, UTF-8 is what text
@@ -521,7 +521,7 @@ QByteArray fileNameBytes(QStringView name)
     for (QByteArrayView piece = encoder.next(); !piece.isEmpty(); piece = encoder.next())
         bytes += piece;
     if (bytes.isEmpty() || bytes.contains('\0') || encoder.substituted())
-        throw NumberedError(err::BadFileName);
+        throw quillet::NumberedError(quillet::err::BadFileName);
     return bytes;
 }
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-// Replacing a whole file. Failures are raised as toolkit::NumberedError.
+// Replacing a whole file. Failures are raised as quillet::NumberedError.
 namespace toolkit::files {
 
 // How the new file of a replace is made while it is written. Unnamed (O_TMPFILE) is the

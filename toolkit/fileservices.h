@@ -11,7 +11,7 @@
 
 // The runtime's file services: the system code page (codeset.h), errors and sharing
 // (fileaccess.h), replacing a file (filereplace.h), and here reading a whole file.
-// Failures are raised as toolkit::NumberedError.
+// Failures are raised as quillet::NumberedError.
 namespace toolkit::files {
 
 // ---- Large buffers -------------------------------------------------------------------

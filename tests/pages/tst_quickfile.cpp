@@ -1,6 +1,6 @@
 #include "../support/filetesting.h"
 #include "pages/file/quickfile.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 
 #include <QDir>
@@ -20,7 +20,7 @@
 
 using pages::QuickFileRead;
 using pages::QuickFileWrite;
-namespace err = toolkit::err;
+namespace err = quillet::err;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // file locked as another reader or writer of the file services would, and the kernel's
 // protection of links turned on.
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileaccess.h"
 
 #include <QByteArray>
@@ -24,7 +24,7 @@ inline int32_t numberRaisedBy(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const toolkit::NumberedError &e) {
+    } catch (const quillet::NumberedError &e) {
         return e.number();
     }
     return 0;

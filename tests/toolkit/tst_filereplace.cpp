@@ -1,6 +1,6 @@
 #include "../support/failingdisk.h"
 #include "../support/filetesting.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 
 #include <QDir>
@@ -225,9 +225,9 @@ private slots:
         QTest::addColumn<bool>("targetExists");
         QTest::addColumn<int>("number");
         QTest::newRow("the writer's own link") << "writer" << "writer" << true << 0;
-        QTest::newRow("another's link: refused") << "another" << "writer" << true << int(err::PermissionDenied);
+        QTest::newRow("another's link: refused") << "another" << "writer" << true << int(quillet::err::PermissionDenied);
         QTest::newRow("another's dangling link: refused, nothing made")
-            << "another" << "writer" << false << int(err::PermissionDenied);
+            << "another" << "writer" << false << int(quillet::err::PermissionDenied);
         QTest::newRow("a link of the folder's owner") << "another" << "another" << true << 0;
         QTest::newRow("a dangling link of the folder's owner: its file is made")
             << "another" << "another" << false << 0;
@@ -340,7 +340,7 @@ private slots:
             const MadeUser &user = *m_user;
             const int32_t refused =
                 numberRaisedInChild([&] { return user.become(); }, [&] { files::ReadFile file(path); });
-            QCOMPARE(refused, int32_t(err::PermissionDenied));
+            QCOMPARE(refused, int32_t(quillet::err::PermissionDenied));
         }
         QCOMPARE(entriesOf(directory), QStringList{QStringLiteral("kept.txt")});
     }
@@ -446,7 +446,7 @@ private slots:
             const rlimit bytes{16 * 1024, 16 * 1024};
             return ::setrlimit(RLIMIT_FSIZE, &bytes) == 0;
         };
-        QCOMPARE(numberRaisedInChild(limit, [&] { files::replaceFile(path, text); }), int32_t(err::FileSizeLimit));
+        QCOMPARE(numberRaisedInChild(limit, [&] { files::replaceFile(path, text); }), int32_t(quillet::err::FileSizeLimit));
     }
 
     // A write of many pieces, each made while the one before is written: the file holds
@@ -461,10 +461,10 @@ private slots:
         QTest::addColumn<int>("failingPiece");  // the piece whose making fails; -1 for none
         QTest::addColumn<int>("number");
         QTest::newRow("every piece in order") << 0 << false << -1 << 0;
-        QTest::newRow("the disk fails in the first piece") << 1000 << false << -1 << int(err::FileSizeLimit);
-        QTest::newRow("the disk fails in a later piece") << 300 * 1024 << false << -1 << int(err::FileSizeLimit);
-        QTest::newRow("the source fails at the second piece") << 0 << false << 1 << int(err::DeviceIo);
-        QTest::newRow("the source fails while a piece is written") << 0 << false << 9 << int(err::DeviceIo);
+        QTest::newRow("the disk fails in the first piece") << 1000 << false << -1 << int(quillet::err::FileSizeLimit);
+        QTest::newRow("the disk fails in a later piece") << 300 * 1024 << false << -1 << int(quillet::err::FileSizeLimit);
+        QTest::newRow("the source fails at the second piece") << 0 << false << 1 << int(quillet::err::DeviceIo);
+        QTest::newRow("the source fails while a piece is written") << 0 << false << 9 << int(quillet::err::DeviceIo);
         QTest::newRow("no thread can be started: one after the other") << 0 << true << -1 << 0;
     }
     void writesManyPieces()
@@ -496,7 +496,7 @@ private slots:
             int made = 0;
             files::replaceFile(path, [&]() -> QByteArrayView {
                 if (made == failingPiece)
-                    throw NumberedError(err::DeviceIo);
+                    throw quillet::NumberedError(quillet::err::DeviceIo);
                 if (made == pieces)
                     return {};
                 QByteArray &piece = memory[made % 2];
@@ -696,7 +696,7 @@ private slots:
         QTemporaryDir dir;
         const int32_t number = numberRaisedBy([&] { files::replaceFile(dir.filePath(QStringLiteral("\u20AC.txt")), "x"); });
         std::setlocale(LC_CTYPE, before.constData());
-        QCOMPARE(number, int32_t(err::BadFileName));
+        QCOMPARE(number, int32_t(quillet::err::BadFileName));
         QCOMPARE(entriesOf(dir.path()), QStringList());
     }
 };

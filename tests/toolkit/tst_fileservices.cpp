@@ -1,5 +1,5 @@
 #include "../support/filetesting.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 
 #include <QTemporaryDir>
@@ -270,19 +270,19 @@ private slots:
         QTest::addColumn<bool>("directoryExists");
         QTest::addColumn<int>("number");
 
-        QTest::newRow("missing file") << ENOENT << true << int(err::FileNotFound);
-        QTest::newRow("missing directory") << ENOENT << false << int(err::PathNotFound);
-        QTest::newRow("not a directory on the way") << ENOTDIR << true << int(err::PathNotFound);
-        QTest::newRow("access") << EACCES << true << int(err::PermissionDenied);
-        QTest::newRow("lock held elsewhere") << EAGAIN << true << int(err::PermissionDenied);
-        QTest::newRow("read-only file system") << EROFS << true << int(err::PermissionDenied);
-        QTest::newRow("name too long") << ENAMETOOLONG << true << int(err::BadFileName);
-        QTest::newRow("disk full") << ENOSPC << true << int(err::DiskFull);
-        QTest::newRow("quota") << EDQUOT << true << int(err::DiskFull);
-        QTest::newRow("file size limit") << EFBIG << true << int(err::FileSizeLimit);
-        QTest::newRow("directory") << EISDIR << true << int(err::PathFileAccess);
-        QTest::newRow("hardware") << EIO << true << int(err::DeviceIo);
-        QTest::newRow("anything else") << ENOTSOCK << true << int(err::DeviceIo);
+        QTest::newRow("missing file") << ENOENT << true << int(quillet::err::FileNotFound);
+        QTest::newRow("missing directory") << ENOENT << false << int(quillet::err::PathNotFound);
+        QTest::newRow("not a directory on the way") << ENOTDIR << true << int(quillet::err::PathNotFound);
+        QTest::newRow("access") << EACCES << true << int(quillet::err::PermissionDenied);
+        QTest::newRow("lock held elsewhere") << EAGAIN << true << int(quillet::err::PermissionDenied);
+        QTest::newRow("read-only file system") << EROFS << true << int(quillet::err::PermissionDenied);
+        QTest::newRow("name too long") << ENAMETOOLONG << true << int(quillet::err::BadFileName);
+        QTest::newRow("disk full") << ENOSPC << true << int(quillet::err::DiskFull);
+        QTest::newRow("quota") << EDQUOT << true << int(quillet::err::DiskFull);
+        QTest::newRow("file size limit") << EFBIG << true << int(quillet::err::FileSizeLimit);
+        QTest::newRow("directory") << EISDIR << true << int(quillet::err::PathFileAccess);
+        QTest::newRow("hardware") << EIO << true << int(quillet::err::DeviceIo);
+        QTest::newRow("anything else") << ENOTSOCK << true << int(quillet::err::DeviceIo);
     }
     void errorNumbers()
     {
@@ -332,7 +332,7 @@ private slots:
         writeFixture(path, "old");
         {
             files::ReadFile reader(path);
-            QCOMPARE(numberRaisedBy([&] { files::replaceFile(path, "new"); }), int32_t(err::PermissionDenied));
+            QCOMPARE(numberRaisedBy([&] { files::replaceFile(path, "new"); }), int32_t(quillet::err::PermissionDenied));
             QCOMPARE(contentsOf(path), QByteArray("old"));
         }
         QCOMPARE(numberRaisedBy([&] { files::replaceFile(path, "new"); }), 0);
@@ -362,7 +362,7 @@ private slots:
         QTest::newRow("one link") << QStringList{"link.txt"} << "real.txt" << 0;
         QTest::newRow("a link to a link") << QStringList{"first.txt", "second.txt"} << "real.txt" << 0;
         QTest::newRow("a link into a missing folder") << QStringList{"link.txt"} << "gone/real.txt"
-                                                      << int(err::FileNotFound);
+                                                      << int(quillet::err::FileNotFound);
     }
     void replaceThroughDanglingLinkCreatesItsFile()
     {
