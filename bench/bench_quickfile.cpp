@@ -4,9 +4,15 @@
 //
 //   bench_quickfile [directory]     (default: the system's temporary directory)
 //
-// Targets: in UTF-8, read within 1.2x the plain read and write within 1.15x the plain
-// write plus flush; in the single-byte code set, 3x and 1.5x; in both, a read's peak memory
-// at most the file's bytes + its UTF-16 text + 1 MiB.
+// The reads are timed in this process, again and again, and as the first read of a fresh
+// process each, as a user opening a file meets it. Their reference is read() of the whole
+// file into a fresh buffer in huge pages, as QuickFileRead's own memory is; read() into a
+// buffer already written to (warm) is given beside it. Each round runs the read, and the
+// write, of each kind in a new order.
+//
+// Targets: in UTF-8, read within 1.2x the plain read into a fresh buffer and write within
+// 1.15x the plain write plus flush; in the single-byte code set, 3x and 1.5x; in both, a
+// read's peak memory at most the file's bytes + its UTF-16 text + 1 MiB.
 
 #include "benchsupport.h"
 
@@ -16,12 +22,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -34,7 +42,6 @@ namespace {
 
 using bench::median;
 using bench::millisecondsOf;
-using bench::plainRead;
 using bench::statusKiB;
 
 constexpr qsizetype fileBytes = qsizetype(64) << 20;
@@ -105,6 +112,18 @@ qint64 peakResidentRise(const std::function<void()> &action)
     return qint64(statusKiB("VmHWM") - before) * 1024;
 }
 
+// The time of the first read in a fresh process of this program (firstRead below), or -1.
+double firstReadInAProcess(const char *kind, const char *locale, const QString &path)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--first"), QString::fromLatin1(kind), QString::fromLatin1(locale), path});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
 struct Targets {
     double read;
     double write;
@@ -126,27 +145,46 @@ void benchmark(const char *locale, const QStringList &words, const QString &dire
         return;
     }
 
-    std::vector<double> readPlain, readQuick, writePlain, writeQuick, replace, encode, decode;
-    volatile char sink = 0;
+    std::vector<double> readWarm, readFresh, readQuick, writePlain, writeQuick, replace, encode, decode;
+    bench::PlainRead plainRead;
     for (int round = 0; round < rounds; ++round) {
-        readPlain.push_back(millisecondsOf([&] { plainRead(plainPath, sink); }));
-        readQuick.push_back(millisecondsOf([&] { (void)pages::QuickFileRead(quickPath); }));
-        writePlain.push_back(millisecondsOf([&] { plainWrite(plainPath, bytes); }));
-        writeQuick.push_back(millisecondsOf([&] { (void)pages::QuickFileWrite(quickPath, text); }));
+        bench::inTurn(round, {
+            [&] { readWarm.push_back(millisecondsOf([&] { plainRead(plainPath, bench::PlainRead::Warm); })); },
+            [&] { readFresh.push_back(millisecondsOf([&] { plainRead(plainPath, bench::PlainRead::Fresh); })); },
+            [&] { readQuick.push_back(millisecondsOf([&] { (void)pages::QuickFileRead(quickPath); })); },
+        });
+        bench::inTurn(round, {
+            [&] { writePlain.push_back(millisecondsOf([&] { plainWrite(plainPath, bytes); })); },
+            [&] { writeQuick.push_back(millisecondsOf([&] { (void)pages::QuickFileWrite(quickPath, text); })); },
+        });
         replace.push_back(millisecondsOf([&] { replaceWithBytes(quickPath, bytes); }));
         encode.push_back(millisecondsOf([&] { encodeInPieces(text); }));
         decode.push_back(millisecondsOf([&] { (void)toolkit::files::fromCodePage(bytes.constData(), bytes.size()); }));
+    }
+    std::vector<double> firstFresh, firstQuick;
+    for (int round = 0; round < rounds; ++round) {
+        bench::inTurn(round, {
+            [&] { firstFresh.push_back(firstReadInAProcess("fresh", locale, QString::fromLocal8Bit(plainPath))); },
+            [&] { firstQuick.push_back(firstReadInAProcess("quick", locale, quickPath)); },
+        });
     }
     QString kept;
     const qint64 peak = peakResidentRise([&] { kept = pages::QuickFileRead(quickPath); });
     const qint64 bound = bytes.size() + kept.size() * qint64(sizeof(QChar)) + (qint64(1) << 20);
 
-    const double readRatio = median(readQuick) / median(readPlain);
+    const double readRatio = median(readQuick) / median(readFresh);
+    const double firstRatio = median(firstQuick) / median(firstFresh);
     const double writeRatio = median(writeQuick) / median(writePlain);
     std::printf("%s (%s): %lld bytes, %lld characters\n", locale, toolkit::files::systemCodeSet().constData(),
                 qlonglong(bytes.size()), qlonglong(text.size()));
-    std::printf("  read : plain %8.1f ms, QuickFileRead  %8.1f ms, %.2fx (target %.2gx: %s)\n", median(readPlain),
-                median(readQuick), readRatio, targets.read, readRatio <= targets.read ? "met" : "MISSED");
+    std::printf("  read, warm process: read() into a warm buffer %.1f ms, into a fresh one %.1f ms; QuickFileRead "
+                "%.1f ms: %.2fx the fresh (target %.2gx: %s), %.2fx the warm\n",
+                median(readWarm), median(readFresh), median(readQuick), readRatio, targets.read,
+                readRatio <= targets.read ? "met" : "MISSED", median(readQuick) / median(readWarm));
+    std::printf("  read, first in a fresh process: read() into a fresh buffer %.1f ms, QuickFileRead %.1f ms: %.2fx "
+                "(target %.2gx: %s)\n",
+                median(firstFresh), median(firstQuick), firstRatio, targets.read,
+                firstRatio <= targets.read ? "met" : "MISSED");
     std::printf("  write: plain %8.1f ms, QuickFileWrite %8.1f ms, %.2fx (target %.3gx: %s)\n", median(writePlain),
                 median(writeQuick), writeRatio, targets.write, writeRatio <= targets.write ? "met" : "MISSED");
     std::printf("  the write's replace of the bytes alone %.1f ms (%.2fx the plain write)\n", median(replace),
@@ -155,6 +193,19 @@ void benchmark(const char *locale, const QStringList &words, const QString &dire
                 median(decode));
     std::printf("  read peak resident rise %.1f MiB, bound %.1f MiB (%s)\n", peak / 1048576.0, bound / 1048576.0,
                 peak <= bound ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+// One read, the first of a process of its own: read() into a fresh buffer or QuickFileRead.
+int firstRead(const QString &kind, const char *locale, const QString &path)
+{
+    std::setlocale(LC_CTYPE, locale);
+    bench::PlainRead plainRead;
+    const double ms = kind == QLatin1String("quick")
+                          ? millisecondsOf([&] { (void)pages::QuickFileRead(path); })
+                          : millisecondsOf([&] { plainRead(QFile::encodeName(path), bench::PlainRead::Fresh); });
+    std::printf("%.3f\n", ms);
+    return 0;
 }
 
 } // namespace
@@ -162,6 +213,8 @@ void benchmark(const char *locale, const QStringList &words, const QString &dire
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--first") == 0)
+        return firstRead(QString::fromLocal8Bit(argv[2]), argv[3], QString::fromLocal8Bit(argv[4]));
     const QString base = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     QTemporaryDir dir(base + QStringLiteral("/bench_quickfile-XXXXXX"));
     if (!dir.isValid()) {

@@ -13,6 +13,7 @@
 // peak resident size read from /proc.
 
 #include "tests/e2e/xvfbserver.h"
+#include "xdamage.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -63,29 +64,12 @@ class DamageWatch {
 public:
     bool open(const std::string &display, std::string &error)
     {
-        m_connection = xcb_connect(display.c_str(), nullptr);
-        if (xcb_connection_has_error(m_connection)) {
-            error = "cannot connect to the X server " + display;
-            return false;
-        }
-        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
-        if (!damage || !damage->present) {
-            error = "the X server has no DAMAGE extension";
-            return false;
-        }
-        m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
-        std::free(xcb_damage_query_version_reply(
-            m_connection, xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-            nullptr));
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_void_cookie_t selected = xcb_change_window_attributes_checked(m_connection, m_root, XCB_CW_EVENT_MASK, &events);
-        if (xcb_generic_error_t *failed = xcb_request_check(m_connection, selected)) {
-            std::free(failed);
-            error = "cannot watch the root window";
-            return false;
-        }
-        return true;
+        bench::DamageConnection x;
+        const bool opened = bench::connectForDamage(display, x, error);
+        m_connection = x.connection;
+        m_root = x.root;
+        m_damageEvent = x.damageEvent;
+        return opened;
     }
 
     ~DamageWatch()
@@ -138,9 +122,7 @@ private:
         for (xcb_damage_damage_t damage : m_watched)
             xcb_damage_destroy(m_connection, damage);
         m_watched.clear();
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection))
-            std::free(event);
+        bench::dropPendingEvents(m_connection);
     }
 
     xcb_connection_t *m_connection = nullptr;

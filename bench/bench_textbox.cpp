@@ -1,21 +1,28 @@
-// The Contents box (toolkit::MultiLineTextBox) showing a 64 MiB file, against a bare
-// QPlainTextEdit of the same size in the same run, for four shapes of text: short lines,
-// one line with no blanks, a mix of both with every kind of line end, and NUL bytes.
-// Each measure runs in a fresh process of its own, so that one's memory is not another's.
+// The Contents box (toolkit::MultiLineTextBox) opening a 64 MiB file, against a bare
+// QPlainTextEdit of the same size in the same run, for the four shapes of bench/benchshapes.h.
+// Each measure runs in a fresh process of its own, so that one's memory is not another's,
+// offscreen (bench_open times the same through the real window on an X server).
 //
 //   bench_textbox [directory]     (default: the system's temporary directory)
 //
-// Measured: from the text handed to the box until it has painted it, taken a typed key and
-// painted again (the window answers input again), and the resident memory held then, over
-// the window before the file was read. Beside it, a plain read() of the file's bytes from the
-// page cache and the page's own QuickFileRead of it (which also decodes the text).
-// Targets: shown and answering within 2x the plain read(); memory held at most the bare
-// QPlainTextEdit's for the same text (or what it held when it was stopped unfinished).
+// Measured: from the read of the file until the box has painted its text (the page's
+// QuickFileRead and setText; for the bare widget readAll, fromUtf8 and setPlainText), then
+// the first and the tenth key typed at the start of the text (and, in other boxes, at its
+// end), each until painted, and the resident memory held then, over the window before the
+// file was read. Beside it, read() of the file's bytes from the page cache, into a warm
+// buffer and into a fresh one, and the page's QuickFileRead alone, in turn. For the box, on
+// the short lines, also the peak memory after a sequence of big edits: the text copied and
+// pasted four times at its end, three rounds of select all, delete and paste, and twenty
+// undos.
+// Targets: shown within 2x the read() into a fresh buffer; each key within a frame (16 ms);
+// memory held at most the bare QPlainTextEdit's for the same text (or what it held when it
+// was stopped unfinished).
 
+#include "benchshapes.h"
 #include "benchsupport.h"
 
 #include "pages/file/quickfile.h"
-#include "toolkit/textbox.h"
+#include "toolkit/multilinetextbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,63 +48,15 @@ using bench::Clock;
 using bench::median;
 using bench::millisecondsOf;
 
-constexpr qsizetype FileBytes = qsizetype(64) << 20;
 constexpr int ReadRounds = 7;
 constexpr int BoxRounds = 5;
 constexpr int BareRounds = 3;
 // A bare QPlainTextEdit lays out a long line in time that grows with the square of its
 // length: past this it is not waited for.
 constexpr int BareTimeoutSeconds = 30;
+constexpr double FrameMs = 16.0;
 // The size of the Contents box in the window, in pixels at 96 dpi.
 const QSize BoxSize(437, 293);
-
-struct Shape {
-    const char *name;
-    QByteArray (*bytes)();
-};
-
-QByteArray shortLines()
-{
-    const QByteArray line = "The quick brown fox jumps over the lazy dog, 1234567890 times.\r\n";
-    QByteArray bytes;
-    bytes.reserve(FileBytes);
-    while (bytes.size() + line.size() <= FileBytes)
-        bytes += line;
-    return bytes.leftJustified(FileBytes, '.');
-}
-
-QByteArray oneLineWithoutBlanks()
-{
-    QByteArray bytes(FileBytes, Qt::Uninitialized);
-    for (qsizetype i = 0; i < FileBytes; ++i)
-        bytes[i] = "0123456789abcdefghijklmnopqrstuvwxyz,.;:{}[]()"[i % 46];
-    return bytes;
-}
-
-// Runs of short lines with LF, CR LF and lone CR, between lines of 1 MiB with and without
-// blanks, and a little UTF-8.
-QByteArray mixed()
-{
-    const QByteArray shortRun = QByteArray("caf\xC3\xA9 short line\n").repeated(300) + QByteArray("crlf line\r\n").repeated(300)
-        + QByteArray("cr line\r").repeated(300);
-    const QByteArray longWords = QByteArray("words in a long line ").repeated((1 << 20) / 21) + "\r\n";
-    const QByteArray longBlankFree = QByteArray("minified;").repeated((1 << 20) / 9) + "\n";
-    QByteArray bytes;
-    bytes.reserve(FileBytes);
-    for (int i = 0; bytes.size() < FileBytes; ++i)
-        bytes += shortRun + (i % 2 ? longWords : longBlankFree);
-    bytes.truncate(FileBytes);
-    return bytes;
-}
-
-QByteArray nulBytes() { return QByteArray(FileBytes, '\0'); }
-
-const Shape Shapes[] = {
-    {"64 MiB of short lines", shortLines},
-    {"one line of 64 MiB without blanks", oneLineWithoutBlanks},
-    {"a mix of short lines and 1 MiB lines", mixed},
-    {"64 MiB of NUL bytes", nulBytes},
-};
 
 // --- One measure, in a process of its own ---
 
@@ -124,15 +83,22 @@ private:
     int m_paints = 0;
 };
 
+// One box ("box"; "box-end" types its keys at the end of the text; "edits") or bare widget
+// ("bare") in a window of its own, offscreen. Says
+// the resident memory before the read at once, so that a run stopped for taking too long can
+// still say what it held; then "shown first-key tenth-key held" in milliseconds and KiB, and
+// for "edits" the peak and the resident memory after the sequence of big edits.
 int measureOne(const QString &kind, const QString &path)
 {
     QWidget window;
     window.resize(BoxSize);
     QAbstractScrollArea *widget = nullptr;
-    std::function<void(const QString &)> show;
-    if (kind == QLatin1String("box")) {
-        auto *box = new toolkit::MultiLineTextBox(&window);
-        show = [box](const QString &text) { box->setText(text); };
+    toolkit::MultiLineTextBox *box = nullptr;
+    std::function<void()> open;
+    if (kind != QLatin1String("bare")) {
+        box = new toolkit::MultiLineTextBox(&window);
+        // The page's read is a temporary: the box is left holding the text alone.
+        open = [box, path] { box->setText(pages::QuickFileRead(path)); };
         widget = box;
     } else {
         // Set up as the box was before it laid out its own rows.
@@ -140,7 +106,11 @@ int measureOne(const QString &kind, const QString &path)
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         edit->setTabChangesFocus(true);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        show = [edit](const QString &text) { edit->setPlainText(text); };
+        open = [edit, path] {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                edit->setPlainText(QString::fromUtf8(file.readAll()));
+        };
         widget = edit;
     }
     widget->setGeometry(QRect(QPoint(0, 0), BoxSize));
@@ -151,19 +121,43 @@ int measureOne(const QString &kind, const QString &path)
     PaintWatch watch(widget->viewport());
     QCoreApplication::processEvents();
     const long before = bench::statusKiB("VmRSS");
-    // Told at once, so that a run stopped for taking too long can still say what it held.
     std::printf("%ld\n", before);
     std::fflush(stdout);
 
-    QString text = pages::QuickFileRead(path);
     const double shown = millisecondsOf([&] {
-        show(text);
-        text = QString(); // the page's read is a temporary: the box is left holding the text alone
-        watch.waitForPaint();
-        QTest::keyClick(widget, Qt::Key_X);
+        open();
         watch.waitForPaint();
     });
-    std::printf("%.3f %ld\n", shown, bench::statusKiB("VmRSS"));
+    const auto key = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        return millisecondsOf([&] {
+            QTest::keyClick(widget, key, modifiers);
+            watch.waitForPaint();
+        });
+    };
+    if (kind == QLatin1String("box-end"))
+        key(Qt::Key_End, Qt::ControlModifier);
+    const double first = key(Qt::Key_X);
+    double tenth = 0;
+    for (int typed = 2; typed <= 10; ++typed)
+        tenth = key(Qt::Key_X);
+    std::printf("%.3f %.3f %.3f %ld\n", shown, first, tenth, bench::statusKiB("VmRSS"));
+    if (kind == QLatin1String("edits")) {
+        const long editsBefore = bench::statusKiB("VmRSS");
+        box->selectAll();
+        box->copy();
+        key(Qt::Key_End, Qt::ControlModifier);
+        for (int paste = 0; paste < 4; ++paste)
+            box->paste();
+        for (int round = 0; round < 3; ++round) {
+            box->selectAll();
+            key(Qt::Key_Delete);
+            box->paste();
+        }
+        for (int undo = 0; undo < 20; ++undo)
+            box->undo();
+        QCoreApplication::processEvents();
+        std::printf("%ld %ld %ld\n", editsBefore, bench::statusKiB("VmHWM"), bench::statusKiB("VmRSS"));
+    }
     return 0;
 }
 
@@ -171,8 +165,10 @@ int measureOne(const QString &kind, const QString &path)
 
 struct Measure {
     bool finished = false;
-    double milliseconds = 0; // when finished
-    double heldMiB = 0;      // when finished, or when stopped
+    double shown = 0, firstKey = 0, tenthKey = 0; // in ms, when finished
+    double heldMiB = 0;                           // when finished, or when stopped
+    // For "edits": the process's resident memory before the edits, its peak and what it held after them.
+    double editsBeforeMiB = 0, editsPeakMiB = 0, editsAfterMiB = 0;
 };
 
 std::optional<Measure> measureInChild(const char *kind, const QString &path, int timeoutSeconds)
@@ -191,67 +187,95 @@ std::optional<Measure> measureInChild(const char *kind, const QString &path, int
         const long stoppedAt = bench::statusKiB("VmRSS", std::to_string(child.processId()));
         child.kill();
         child.waitForFinished();
-        return Measure{false, 0, (stoppedAt - before) / 1024.0};
+        return Measure{false, 0, 0, 0, (stoppedAt - before) / 1024.0};
     }
-    double milliseconds = 0;
-    long after = 0;
-    if (before < 0 || child.exitCode() != 0
-        || std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld", &milliseconds, &after) != 2)
+    Measure measure{true};
+    long after = 0, editsBefore = 0, editsPeak = 0, editsAfter = 0;
+    const QByteArray output = child.readAllStandardOutput();
+    const int read = std::sscanf(output.constData(), "%lf %lf %lf %ld %ld %ld %ld", &measure.shown, &measure.firstKey,
+                                 &measure.tenthKey, &after, &editsBefore, &editsPeak, &editsAfter);
+    if (before < 0 || child.exitCode() != 0 || read < 4)
         return std::nullopt;
-    return Measure{true, milliseconds, (after - before) / 1024.0};
+    measure.heldMiB = (after - before) / 1024.0;
+    measure.editsBeforeMiB = editsBefore / 1024.0;
+    measure.editsPeakMiB = editsPeak / 1024.0;
+    measure.editsAfterMiB = editsAfter / 1024.0;
+    return measure;
 }
 
-// The median of the rounds, or the first that did not finish.
+// The median of each figure over the rounds, or the first round that did not finish.
 std::optional<Measure> measure(const char *kind, const QString &path, int rounds, int timeoutSeconds)
 {
-    std::vector<double> times, held;
+    std::vector<double> shown, first, tenth, held;
     for (int round = 0; round < rounds; ++round) {
         const auto one = measureInChild(kind, path, timeoutSeconds);
         if (!one || !one->finished)
             return one;
-        times.push_back(one->milliseconds);
+        shown.push_back(one->shown);
+        first.push_back(one->firstKey);
+        tenth.push_back(one->tenthKey);
         held.push_back(one->heldMiB);
     }
-    return Measure{true, median(times), median(held)};
+    Measure result{true, median(shown), median(first), median(tenth), median(held)};
+    return result;
 }
 
-void benchmark(const Shape &shape, const QString &directory)
+const char *withinAFrame(double ms) { return ms <= FrameMs ? "met" : "MISSED"; }
+
+void benchmark(const bench::Shape &shape, const QString &directory, bool edits)
 {
     const QString path = directory + QStringLiteral("/shape.txt");
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(shape.bytes()) != FileBytes) {
-            std::printf("%s: cannot write %s\n", shape.name, qPrintable(path));
-            return;
-        }
+    if (!bench::writeShape(shape, path)) {
+        std::printf("%s: cannot write %s\n", shape.name, qPrintable(path));
+        return;
     }
-    std::vector<double> plain, quick;
+    std::vector<double> warm, fresh, quick;
+    bench::PlainRead plainRead;
+    const QByteArray name = QFile::encodeName(path);
     for (int round = 0; round < ReadRounds; ++round) {
-        volatile char sink = 0;
-        plain.push_back(millisecondsOf([&] { bench::plainRead(QFile::encodeName(path), sink); }));
-        quick.push_back(millisecondsOf([&] { (void)pages::QuickFileRead(path); }));
+        bench::inTurn(round, {
+            [&] { warm.push_back(millisecondsOf([&] { plainRead(name, bench::PlainRead::Warm); })); },
+            [&] { fresh.push_back(millisecondsOf([&] { plainRead(name, bench::PlainRead::Fresh); })); },
+            [&] { quick.push_back(millisecondsOf([&] { (void)pages::QuickFileRead(path); })); },
+        });
     }
-    const double read = median(plain);
-    std::printf("%s\n  read from the page cache: plain read() %.1f ms, QuickFileRead %.1f ms\n", shape.name, read,
-                median(quick));
+    const double read = median(fresh);
+    std::printf("%s\n  read from the page cache: read() into a warm buffer %.1f ms, into a fresh one %.1f ms; "
+                "QuickFileRead %.1f ms\n",
+                shape.name, median(warm), read, median(quick));
 
     const auto box = measure("box", path, BoxRounds, 300);
+    const auto atEnd = measure("box-end", path, BoxRounds, 300);
     const auto bare = measure("bare", path, BareRounds, BareTimeoutSeconds);
-    if (!box || !box->finished || !bare) {
+    if (!box || !box->finished || !atEnd || !atEnd->finished || !bare) {
         std::printf("  FAILED to run\n");
         return;
     }
-    const double ratio = box->milliseconds / read;
-    std::printf("  box : shown and answering %8.1f ms, %.2fx the plain read (target 2x: %s), %.2fx the QuickFileRead; "
-                "held %.1f MiB\n",
-                box->milliseconds, ratio, ratio <= 2.0 ? "met" : "MISSED", box->milliseconds / median(quick), box->heldMiB);
+    const double ratio = box->shown / read;
+    std::printf("  box : read and shown %8.1f ms, %.2fx the read() into a fresh buffer (target 2x: %s); first key "
+                "%.1f ms (%s), tenth key %.1f ms (%s); held %.1f MiB\n",
+                box->shown, ratio, ratio <= 2.0 ? "met" : "MISSED", box->firstKey, withinAFrame(box->firstKey),
+                box->tenthKey, withinAFrame(box->tenthKey), box->heldMiB);
+    std::printf("  box, keys at the end of the text: first key %.1f ms (%s), tenth key %.1f ms (%s)\n", atEnd->firstKey,
+                withinAFrame(atEnd->firstKey), atEnd->tenthKey, withinAFrame(atEnd->tenthKey));
     if (bare->finished)
-        std::printf("  bare QPlainTextEdit: %8.1f ms, %.2fx the plain read; held %.1f MiB\n", bare->milliseconds,
-                    bare->milliseconds / read, bare->heldMiB);
+        std::printf("  bare QPlainTextEdit: read and shown %8.1f ms, %.2fx the read(); first key %.1f ms, tenth key "
+                    "%.1f ms; held %.1f MiB\n",
+                    bare->shown, bare->shown / read, bare->firstKey, bare->tenthKey, bare->heldMiB);
     else
         std::printf("  bare QPlainTextEdit: not done in %d s, holding %.1f MiB then\n", BareTimeoutSeconds, bare->heldMiB);
     std::printf("  memory: box %.1f MiB against bare %.1f MiB (target at most the bare: %s)\n", box->heldMiB, bare->heldMiB,
                 box->heldMiB <= bare->heldMiB ? "met" : "MISSED");
+    if (edits) {
+        const auto edited = measureInChild("edits", path, 600);
+        if (edited && edited->finished)
+            std::printf("  box, four pastes of the whole text, three rounds of select all, delete and paste, twenty "
+                        "undos: the process held %.1f MiB before, peak %.1f MiB, %.1f MiB after\n",
+                        edited->editsBeforeMiB, edited->editsPeakMiB, edited->editsAfterMiB);
+        else
+            std::printf("  box, the sequence of big edits: FAILED to run\n");
+    }
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -275,7 +299,10 @@ int main(int argc, char **argv)
     }
     std::printf("files in %s; medians of %d reads, %d boxes and %d bare widgets, each in a process of its own\n",
                 qPrintable(dir.path()), ReadRounds, BoxRounds, BareRounds);
-    for (const Shape &shape : Shapes)
-        benchmark(shape, dir.path());
+    bool edits = true; // on the first shape only
+    for (const bench::Shape &shape : bench::Shapes) {
+        benchmark(shape, dir.path(), edits);
+        edits = false;
+    }
     return 0;
 }

@@ -2,6 +2,8 @@
 
 // Measuring helpers shared by the benchmarks.
 
+#include "toolkit/fileservices.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -26,6 +28,14 @@ inline double millisecondsOf(const std::function<void()> &action)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Runs the actions one after the other, starting with a different one each round, so that a
+// change of the machine's load during a run falls on all of them alike.
+inline void inTurn(int round, const std::vector<std::function<void()>> &actions)
+{
+    for (size_t i = 0; i < actions.size(); ++i)
+        actions[(size_t(round) + i) % actions.size()]();
+}
+
 inline double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -45,24 +55,46 @@ inline long statusKiB(const char *field, const std::string &process = "self")
     return -1;
 }
 
-// The file's bytes with one read() into a fresh buffer; one of them goes to the sink so that
-// the read is not left out.
-inline qsizetype plainRead(const QByteArray &path, volatile char &sink)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    ::fstat(fd, &status);
-    const auto buffer = std::make_unique_for_overwrite<char[]>(size_t(status.st_size));
-    qsizetype done = 0;
-    while (done < status.st_size) {
-        const ssize_t got = ::read(fd, buffer.get() + done, size_t(status.st_size - done));
-        if (got <= 0)
-            break;
-        done += got;
+// The reference of a whole-file read: the file's bytes with one read() of the whole file,
+// into a buffer the process has written to before (warm: no page faults) or into one just
+// allocated (fresh), which is given huge pages as QuickFileRead's memory is, so that the two
+// pay for page faults alike. One of the bytes goes to the sink so that the read is not left out.
+class PlainRead {
+public:
+    enum Buffer { Warm, Fresh };
+
+    qsizetype operator()(const QByteArray &path, Buffer buffer)
+    {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        ::fstat(fd, &status);
+        const size_t size = size_t(status.st_size);
+        char *bytes = nullptr;
+        std::unique_ptr<char[]> fresh;
+        if (buffer == Fresh) {
+            fresh = std::make_unique_for_overwrite<char[]>(size);
+            toolkit::files::adviseFilledOnce(fresh.get(), size);
+            bytes = fresh.get();
+        } else {
+            if (m_warm.size() < size)
+                m_warm.assign(size, 1); // written once, so its pages are there
+            bytes = m_warm.data();
+        }
+        qsizetype done = 0;
+        while (done < status.st_size) {
+            const ssize_t got = ::read(fd, bytes + done, size - size_t(done));
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        ::close(fd);
+        m_sink = bytes[size_t(done / 2)];
+        return done;
     }
-    ::close(fd);
-    sink = buffer[size_t(done / 2)];
-    return done;
-}
+
+private:
+    std::vector<char> m_warm;
+    volatile char m_sink = 0;
+};
 
 } // namespace bench

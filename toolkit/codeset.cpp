@@ -418,13 +418,13 @@ QString fromCodePage(const char *bytes, qsizetype size)
     return fromCodePage(bytes, size, systemCodeSet().constData());
 }
 
-QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet)
+QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet, qsizetype room)
 {
     const Kind kind = kindOf(codeSet);
     const Converter converter = kind == Kind::Converter ? openConverter(codeSet, nullptr) : Converter();
     // A unit per byte is always enough (a four-byte UTF-8 sequence gives two), so one
     // allocation does; the pages the text does not reach are never touched.
-    QString text(size, Qt::Uninitialized);
+    QString text = uninitialisedTextWithRoom(size, room);
     // Never past the text's own memory: ill-formed UTF-8 can make its count too high.
     const qsizetype filledUnits = kind == Kind::Utf8  ? std::min(size, utf16LengthOf(bytes, size))
                                   : kind == Kind::Ascii ? size
@@ -437,7 +437,8 @@ QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet)
     return text;
 }
 
-DecodingBuffer::DecodingBuffer(qsizetype size, const char *codeSet, Utf8Path path) : m_codeSet(codeSet), m_path(path)
+DecodingBuffer::DecodingBuffer(qsizetype size, const char *codeSet, Utf8Path path, qsizetype room)
+    : m_codeSet(codeSet), m_path(path), m_room(room)
 {
     if (kindOf(codeSet) == Kind::Converter) {
         m_ownBytes = std::make_unique_for_overwrite<char[]>(size_t(size));
@@ -448,7 +449,7 @@ DecodingBuffer::DecodingBuffer(qsizetype size, const char *codeSet, Utf8Path pat
     // The bytes fill the upper half and the text the lower part: in UTF-8 the two can
     // leave a gap between them (about a third of the bytes at most, for text of three-byte
     // characters only), which the huge pages then make resident too.
-    m_text = QString(size, Qt::Uninitialized);
+    m_text = uninitialisedTextWithRoom(size, room);
     adviseFilledOnce(m_text.data(), size_t(size) * sizeof(QChar));
     m_bytes = reinterpret_cast<char *>(m_text.data()) + size;
 }
@@ -458,7 +459,7 @@ DecodingBuffer::~DecodingBuffer() = default;
 QString DecodingBuffer::decode(qsizetype filled)
 {
     if (m_ownBytes)
-        return fromCodePage(m_bytes, filled, m_codeSet.constData());
+        return fromCodePage(m_bytes, filled, m_codeSet.constData(), m_room);
     decodeAsciiBasedInto(kindOf(m_codeSet.constData()), m_bytes, filled, m_text, m_path);
     return std::move(m_text);
 }

@@ -62,9 +62,10 @@ QByteArray systemCodeSet();
 QByteArray toCodePage(QStringView text);
 QByteArray toCodePage(QStringView text, const char *codeSet);
 
-// The text of the bytes: at most one UTF-16 unit for each byte, in every code set.
+// The text of the bytes: at most one UTF-16 unit for each byte, in every code set. The text
+// can be given room for edits (uninitialisedTextWithRoom in fileservices.h).
 QString fromCodePage(const char *bytes, qsizetype size);
-QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet);
+QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet, qsizetype room = 0);
 
 // How UTF-8 is converted: blocks of well-formed characters at a time with the widest
 // kernels the processor runs (utf8blocks.h), with those a processor without AVX2 runs
@@ -76,9 +77,10 @@ enum class Utf8Path { Blocks, BlocksWithoutAvx2, OneByOne };
 // the upper half of the text's own memory: the bytes are decoded forward in place (no
 // character has more UTF-16 units than bytes, so the text never overtakes the bytes not
 // yet decoded), and one allocation holds both. Other code sets get a buffer of their own.
+// The text can be given room for edits, as in fromCodePage.
 class DecodingBuffer {
 public:
-    DecodingBuffer(qsizetype size, const char *codeSet, Utf8Path path = Utf8Path::Blocks);
+    DecodingBuffer(qsizetype size, const char *codeSet, Utf8Path path = Utf8Path::Blocks, qsizetype room = 0);
     DecodingBuffer(const DecodingBuffer &) = delete;
     DecodingBuffer &operator=(const DecodingBuffer &) = delete;
     ~DecodingBuffer();
@@ -91,6 +93,7 @@ public:
 private:
     QByteArray m_codeSet;
     Utf8Path m_path;
+    qsizetype m_room;
     QString m_text;
     std::unique_ptr<char[]> m_ownBytes;
     char *m_bytes = nullptr;

@@ -19,6 +19,14 @@ void adviseFilledOnce(void *start, size_t bytes)
     ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
 }
 
+QString uninitialisedTextWithRoom(qsizetype size, qsizetype room)
+{
+    QString text(room + size + room, Qt::Uninitialized);
+    text.truncate(room + size);
+    text.remove(0, room);
+    return text;
+}
+
 void reportFileSizeLimitAsError()
 {
     ::signal(SIGXFSZ, SIG_IGN);

@@ -23,6 +23,12 @@ namespace toolkit::files {
 // left alone.
 void adviseFilledOnce(void *start, size_t bytes);
 
+// A text of `size` units, not yet filled, with `room` units of its memory free before it and
+// as many after it (QString keeps room before its text where units were dropped at its
+// start). An edit that fits the room then moves the shorter side of the text into it and
+// needs no new memory. Untouched room is never made resident.
+QString uninitialisedTextWithRoom(qsizetype size, qsizetype room);
+
 // ---- Whole files ---------------------------------------------------------------------
 
 // A write past the process's file size limit (RLIMIT_FSIZE) then fails with EFBIG, which

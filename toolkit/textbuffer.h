@@ -14,6 +14,10 @@ namespace toolkit {
 class TextBuffer {
 public:
     static constexpr qsizetype MaxPieceLength = 4096;
+    // The room kept free before and after a text of `size` units, so that typing and pasting
+    // into it edit it where it is: a text read for a box is given that much room
+    // (fileservices.h), and a text that outgrows its room is moved into memory with as much.
+    static qsizetype roomFor(qsizetype size) { return size / 8 + 4096; }
 
     void setText(const QString &text);
     const QString &text() const { return m_text; }
@@ -38,9 +42,15 @@ public:
 private:
     static qsizetype entry(qsizetype start, bool startsLine) { return (start << 1) | (startsLine ? 1 : 0); }
     // Where the piece after the one starting at `start` starts, or -1 if this is the last.
-    qsizetype nextPieceStart(qsizetype start, bool &startsLine) const;
+    // `noLineEndNear`: known to hold no line end within a longest piece from `start`.
+    qsizetype nextPieceStart(qsizetype start, bool &startsLine, bool noLineEndNear = false) const;
+    // Whether the old index shows no line end within a longest piece (and its line end) from `was`.
+    bool noLineEndNear(size_t fromPiece, qsizetype was) const;
     qsizetype cutInLongLine(qsizetype start) const;
     void replaceCharacters(qsizetype from, qsizetype to, QStringView with);
+    void replaceMovingHead(qsizetype from, qsizetype to, QStringView with);
+    void replaceMovingTail(qsizetype from, qsizetype to, QStringView with);
+    void replaceInNewMemory(qsizetype from, qsizetype to, QStringView with);
 
     QString m_text;
     std::vector<qsizetype> m_pieces; // start << 1 | 1 if the piece starts a line

@@ -3,6 +3,7 @@
 #include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 #include "toolkit/messages.h"
+#include "toolkit/textbuffer.h"
 
 #include <limits>
 #include <memory>
@@ -35,7 +36,9 @@ void tellFailedWrite(toolkit::MessageService &messages, const QString &prefix, i
 }
 
 // One length request, one allocation, one read, one conversion. In UTF-8 and ASCII the
-// bytes are read straight into the memory of the text they become.
+// bytes are read straight into the memory of the text they become. The text comes with the
+// room a text box edits it in (toolkit/textbuffer.h), so that the first key typed into a
+// file just opened does not move the whole text into new memory.
 QString QuickFileRead(QString path)
 {
     try {
@@ -43,7 +46,8 @@ QString QuickFileRead(QString path)
         const int64_t length = file.length();
         if (length > std::numeric_limits<int32_t>::max())
             throw NumberedError(err::FileTooLarge);
-        files::DecodingBuffer buffer(qsizetype(length), files::systemCodeSet().constData());
+        files::DecodingBuffer buffer(qsizetype(length), files::systemCodeSet().constData(), files::Utf8Path::Blocks,
+                                     toolkit::TextBuffer::roomFor(qsizetype(length)));
         const qsizetype got = file.read(buffer.bytes(), qsizetype(length));
         file.close();
         return buffer.decode(got);

@@ -1,3 +1,4 @@
+#include "toolkit/fileservices.h"
 #include "toolkit/textbuffer.h"
 #include "toolkit/textrows.h"
 
@@ -5,6 +6,7 @@
 #include <QtTest>
 
 using toolkit::TextBuffer;
+namespace files = toolkit::files;
 
 namespace {
 
@@ -62,6 +64,13 @@ private slots:
         QTest::newRow("a long line of words is cut after a blank")
             << words << QStringList{"0", "+" + QString::number(afterBlank)}
             << QStringList{words.first(afterBlank), words.sliced(afterBlank)};
+        for (const char16_t blank : {u'\t', u'\v', u'\f', u'\u00a0', u'\u3000'}) {
+            QString blankNearCut(Long + 10, u'x');
+            blankNearCut[Long - 20] = QChar(blank);
+            QTest::addRow("a long line is cut after a blank U+%04X", unsigned(blank))
+                << blankNearCut << QStringList{"0", "+" + QString::number(Long - 19)}
+                << QStringList{blankNearCut.first(Long - 19), blankNearCut.sliced(Long - 19)};
+        }
         QTest::newRow("a surrogate pair is never cut")
             << pairAtCut << QStringList{"0", "+" + QString::number(Long - 1)}
             << QStringList{pairAtCut.first(Long - 1), pairAtCut.sliced(Long - 1)};
@@ -107,6 +116,8 @@ private slots:
         QTest::newRow("a line end just past a piece's longest") << blankFree << int(Long + 2) << int(Long + 2) << QStringLiteral("\n");
         QTest::newRow("a line end inside the first piece") << blankFree << 100 << 100 << QStringLiteral("\r\n");
         QTest::newRow("a long line joined to the next") << blankFree << int(3 * Long) << int(3 * Long + 1) << QString();
+        QTest::newRow("a letter before a CR LF at the far end of a shifted piece")
+            << QString(2 * Long - 1, u'x') + QStringLiteral("\r\nend") << 0 << 0 << QStringLiteral("y");
         QTest::newRow("a blank inside a line of words") << words << 10 << 10 << QStringLiteral(" ");
         QTest::newRow("a blank-free run pasted into words") << words << 50 << 60 << QString(2 * Long, u'z');
     }
@@ -149,6 +160,72 @@ private slots:
             QCOMPARE(buffer.text(), text);
             QCOMPARE(indexOf(buffer), freshIndexOf(text));
         }
+    }
+
+    // A text read with no room left (ASCII: a unit per byte), one read with room for edits,
+    // and one whose memory a copy kept elsewhere shares: each edit, at either end, in the
+    // middle, and past the room, gives the old text with the edit applied, and a copy of the
+    // text given is never changed.
+    void editsOfAReadText_data()
+    {
+        QTest::addColumn<qsizetype>("room");
+        QTest::addColumn<bool>("copyKept");
+        QTest::newRow("exactly full") << qsizetype(0) << false;
+        QTest::newRow("read with room") << qsizetype(-1) << false;
+        QTest::newRow("read with room, a copy kept") << qsizetype(-1) << true;
+    }
+    void editsOfAReadText()
+    {
+        QFETCH(qsizetype, room);
+        QFETCH(bool, copyKept);
+        const QByteArray bytes = QByteArray("a line of text\r\n").repeated(1500) + QByteArray(2 * Long, 'x');
+        if (room < 0)
+            room = TextBuffer::roomFor(bytes.size());
+        files::DecodingBuffer read(bytes.size(), "UTF-8", files::Utf8Path::Blocks, room);
+        std::memcpy(read.bytes(), bytes.constData(), size_t(bytes.size()));
+        QString text = read.decode(bytes.size());
+        QCOMPARE(text.size(), bytes.size());
+        if (room == 0)
+            QCOMPARE(text.capacity(), text.size());
+        const QString kept = copyKept ? text : QString();
+        TextBuffer buffer;
+        buffer.setText(text);
+        if (!copyKept)
+            text = QString();
+        QString expected = QString::fromLatin1(bytes);
+
+        const QString past(TextBuffer::roomFor(bytes.size()) + 10, u'p');
+        struct Edit {
+            const char *what;
+            qsizetype from, to;
+            QString with;
+        };
+        const Edit edits[] = {
+            {"a key at the start", 0, 0, QStringLiteral("k")},
+            {"a key at the end", -1, -1, QStringLiteral("e")},
+            {"a key in the middle", 7000, 7000, QStringLiteral("m")},
+            {"a line end in the blank-free line", -100, -100, QStringLiteral("\r\n")},
+            {"the first line removed", 0, 17, QString()},
+            {"a selection replaced", 30, 500, QStringLiteral("short")},
+            {"a paste past the room at the start", 0, 0, past},
+            {"a paste past the room at the end", -1, -1, past},
+            {"all replaced", 0, -1, QStringLiteral("new")},
+        };
+        for (const Edit &edit : edits) {
+            // Counted from the end where negative; an insertion is made eleven times, as keys typed one after another.
+            const auto at = [&](qsizetype position) { return position < 0 ? expected.size() + 1 + position : position; };
+            const qsizetype start = at(edit.from), end = at(edit.to);
+            for (int key = 0; key < (start == end ? 11 : 1); ++key) {
+                const qsizetype from = start + key * edit.with.size();
+                const qsizetype to = start == end ? from : end;
+                buffer.replace(from, to, edit.with);
+                expected.replace(from, to - from, edit.with);
+                QVERIFY2(buffer.text() == expected, edit.what);
+            }
+            QVERIFY2(indexOf(buffer) == freshIndexOf(expected), edit.what);
+        }
+        if (copyKept)
+            QCOMPARE(kept, QString::fromLatin1(bytes));
     }
 
     void positions_data()
