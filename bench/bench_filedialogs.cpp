@@ -172,7 +172,8 @@ private:
         if (run.sorted >= 0 && m_closeAsked < 0 && at > run.sorted + kSettleMs) {
             if (QFileDialog *shown = dialog()) {
                 run.order = orderShown(*shown);
-                m_closeAsked = at;
+                // The check above is the benchmark's own work: the closing starts after it.
+                m_closeAsked = m_lastTick = now();
                 shown->reject();
             }
         }
