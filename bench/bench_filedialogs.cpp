@@ -380,19 +380,19 @@ int main(int argc, char **argv)
         return values;
     };
     const double bareSorted = median(figures(kKinds.first(), &Run::sorted));
+    const auto ms = [](double value) { return QString::number(value, 'f', 0); };
     for (const QString &kind : kKinds) {
         const std::vector<double> sorted = figures(kind, &Run::sorted);
         QStringList orders;
         for (const Run &run : runs[kind])
             orders << run.order;
         orders.removeDuplicates();
-        out << kind << ": first paint " << median(figures(kind, &Run::firstPaint)) << ", sorted list "
-            << median(sorted) << " (" << range(sorted) << ", " << median(sorted) / bareSorted
-            << "x the bare dialog; target 0.7x)"
-            << ", longest stall while up " << median(figures(kind, &Run::openStall)) << " ("
-            << range(figures(kind, &Run::openStall)) << "), on closing " << median(figures(kind, &Run::closeStall))
-            << " (" << range(figures(kind, &Run::closeStall)) << "; target 100), order: " << orders.join(QLatin1Char(','))
-            << Qt::endl;
+        out << kind << ": first paint " << ms(median(figures(kind, &Run::firstPaint))) << ", sorted list "
+            << ms(median(sorted)) << " (" << range(sorted) << "), " << QString::number(median(sorted) / bareSorted, 'f', 2)
+            << "x the bare dialog (target 0.7x); longest stall while up " << ms(median(figures(kind, &Run::openStall)))
+            << " (" << range(figures(kind, &Run::openStall)) << "), on closing "
+            << ms(median(figures(kind, &Run::closeStall))) << " (" << range(figures(kind, &Run::closeStall))
+            << ") (target 100 each); order: " << orders.join(QLatin1Char(',')) << Qt::endl;
     }
     return 0;
 }
