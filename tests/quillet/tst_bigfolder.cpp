@@ -2,11 +2,15 @@
 // a bare QFileDialog on the same folder: the same rows in the same order, each with the same
 // icon and type name. The component looks icons and types up its own way (a cache per kind of
 // file), so files that Qt types by their contents, links, folders and names that several of
-// the MIME database's patterns match are among them.
+// the MIME database's patterns match are among them. With VELMORA_BIGFOLDER_GTK set it runs on
+// an X server of its own under GTK's platform theme, as on a GNOME desktop, where Qt's dialog
+// draws each MIME type's own icon (and the plain dialog is GTK's, not Qt's).
 
+#include "../e2e/xvfbserver.h"
 #include "filetestsupport.h"
 
 #include "quillet/commondialog.h"
+#include "quillet/filechooser.h"
 #include "quillet/fileflags.h"
 #include "quillet/testing/filedriver.h"
 
@@ -177,11 +181,13 @@ private:
 
 void TestBigFolder::initTestCase()
 {
+    if (qEnvironmentVariableIsSet("VELMORA_BIGFOLDER_GTK") && !gtkFileDialogInUse())
+        QSKIP("the gtk3 platform theme did not load (package qt6-gtk-platformtheme)");
     m_bare = rowsOfBareDialog(m_folder);
     QCOMPARE(m_bare.size(), m_folder.entries());
     // The component reads what its cache needs once its first dialog is up; until then it
     // hands every file to Qt. A first dialog here lets the rows below come from the cache.
-    rowsOfComponent(m_folder, false);
+    rowsOfComponent(m_folder, true);
 }
 
 void TestBigFolder::sameRowsAsBareDialog_data()
@@ -194,10 +200,25 @@ void TestBigFolder::sameRowsAsBareDialog_data()
 void TestBigFolder::sameRowsAsBareDialog()
 {
     QFETCH(bool, hooked);
+    if (!hooked && gtkFileDialogInUse())
+        QSKIP("the plain dialog is GTK's own here");
     const QList<Row> shown = rowsOfComponent(m_folder, hooked);
     const QString difference = firstDifference(shown, m_bare);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-FILETEST_MAIN(TestBigFolder)
+int main(int argc, char **argv)
+{
+    filetest::prepareEnvironment();
+    e2e::XvfbServer server;
+    if (qEnvironmentVariableIsSet("VELMORA_BIGFOLDER_GTK")) {
+        if (!server.startForQt(QDir::currentPath().toStdString() + "/xvfb-bigfolder.log", "quillet_bigfolder"))
+            return EXIT_FAILURE;
+        qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
+    }
+    // The application goes before the server does.
+    QApplication application(argc, argv);
+    TestBigFolder test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_bigfolder.moc"
