@@ -4,11 +4,11 @@
 #include "app/layout.h"
 #include "toolkit/bandedpaint.h"
 #include "toolkit/commandbutton.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/errortrap.h"
 #include "toolkit/messages.h"
 #include "toolkit/picturebox.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 #include "toolkit/twips.h"
@@ -129,7 +129,7 @@ QWidget *focusTaker(QWidget *control)
 
 } // namespace
 
-fTest::fTest(dialogs::DialogFactory &factory, toolkit::MessageService &messages, QWidget *parent)
+fTest::fTest(quillet::DialogFactory &factory, toolkit::MessageService &messages, QWidget *parent)
     : QWidget(parent), m_factory(factory), m_messages(messages)
 {
     setObjectName(QStringLiteral("fTest"));
@@ -365,7 +365,7 @@ void fTest::guarded(const std::function<void()> &handler)
 toolkit::PictureBox *fTest::page(int index) const
 {
     if (index < 0 || size_t(index) >= picTab.size())
-        throw toolkit::NumberedError(toolkit::err::SubscriptOutOfRange);
+        throw quillet::NumberedError(quillet::err::SubscriptOutOfRange);
     return picTab[size_t(index)];
 }
 
@@ -422,7 +422,7 @@ void fTest::releaseHookDialog()
 
 void fTest::cmdHelp_Click()
 {
-    const dialogs::DialogRef cDlg = m_factory.createDialog();
+    const quillet::DialogRef cDlg = m_factory.createDialog();
     cDlg->setHelpCommand(HelpFinder);
     cDlg->setHelpFile(QStringLiteral("C:\\WINNT\\HELP\\WORDPAD.HLP"));
     cDlg->ShowHelp();
@@ -436,34 +436,34 @@ void fTest::m_cHookDlg_DialogOK(bool &bCancel)
         bCancel = true;
 }
 
-void fTest::m_cHookDlg_FileChange(toolkit::WindowHandle) {}
+void fTest::m_cHookDlg_FileChange(quillet::WindowHandle) {}
 
-void fTest::m_cHookDlg_FolderChange(toolkit::WindowHandle) {}
+void fTest::m_cHookDlg_FolderChange(quillet::WindowHandle) {}
 
-void fTest::m_cHookDlg_InitDIalog(toolkit::WindowHandle hDlg)
+void fTest::m_cHookDlg_InitDIalog(quillet::WindowHandle hDlg)
 {
     // The component takes the target by reference, so it gets a variable of our own.
-    dialogs::CentreTarget target;
+    quillet::CentreTarget target;
     if (optType[0]->isChecked())
         target = static_cast<QWidget *>(this);
     else
-        target = &toolkit::ScreenObject::instance();
+        target = &quillet::ScreenObject::instance();
     m_cHookDlg->CentreDialog(hDlg, target);
 }
 
-void fTest::m_cHookDlg_TypeChange(toolkit::WindowHandle) {}
+void fTest::m_cHookDlg_TypeChange(quillet::WindowHandle) {}
 
-toolkit::WindowHandle fTest::windowHandle()
+quillet::WindowHandle fTest::windowHandle()
 {
-    return toolkit::HandleTable::instance().handleOf(this);
+    return quillet::HandleTable::instance().handleOf(this);
 }
 
-dialogs::DialogRef fTest::hookDialog()
+quillet::DialogRef fTest::hookDialog()
 {
     return m_cHookDlg;
 }
 
-dialogs::DialogFactory &fTest::dialogFactory()
+quillet::DialogFactory &fTest::dialogFactory()
 {
     return m_factory;
 }
@@ -473,9 +473,9 @@ toolkit::MessageService &fTest::messages()
     return m_messages;
 }
 
-toolkit::PrinterObject &fTest::printer()
+quillet::PrinterObject &fTest::printer()
 {
-    return toolkit::PrinterObject::instance();
+    return quillet::PrinterObject::instance();
 }
 
 void fTest::ShowColorNumber()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/dialogfunctions.h"
+#include <quillet/dialogfunctions.h>
 #include "pages/colour/colourpage.h"
 #include "pages/file/filepage.h"
 #include "pages/font/fontpage.h"
@@ -34,12 +34,12 @@ namespace app {
 // the long-lived hooked dialog object whose events it handles.
 class fTest : public QWidget,
               public pages::PageContext,
-              private dialogs::DialogEvents,
+              private quillet::DialogEvents,
               private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     // The factory and the message service must outlive the window.
-    fTest(dialogs::DialogFactory &factory, toolkit::MessageService &messages, QWidget *parent = nullptr);
+    fTest(quillet::DialogFactory &factory, toolkit::MessageService &messages, QWidget *parent = nullptr);
     ~fTest() override;
 
     // The control of the layout table with this name ("cmdHelp", "picTab(2)"), or nullptr.
@@ -60,17 +60,17 @@ public:
     // Handlers of m_cHookDlg's events.
     void m_cHookDlg_DialogClose();
     void m_cHookDlg_DialogOK(bool &bCancel);
-    void m_cHookDlg_FileChange(toolkit::WindowHandle hDlg);
-    void m_cHookDlg_FolderChange(toolkit::WindowHandle hDlg);
-    void m_cHookDlg_InitDIalog(toolkit::WindowHandle hDlg);
-    void m_cHookDlg_TypeChange(toolkit::WindowHandle hDlg);
+    void m_cHookDlg_FileChange(quillet::WindowHandle hDlg);
+    void m_cHookDlg_FolderChange(quillet::WindowHandle hDlg);
+    void m_cHookDlg_InitDIalog(quillet::WindowHandle hDlg);
+    void m_cHookDlg_TypeChange(quillet::WindowHandle hDlg);
 
     // pages::PageContext
-    toolkit::WindowHandle windowHandle() override;
-    dialogs::DialogRef hookDialog() override;
-    dialogs::DialogFactory &dialogFactory() override;
+    quillet::WindowHandle windowHandle() override;
+    quillet::DialogRef hookDialog() override;
+    quillet::DialogFactory &dialogFactory() override;
     toolkit::MessageService &messages() override;
-    toolkit::PrinterObject &printer() override;
+    quillet::PrinterObject &printer() override;
     void ShowColorNumber() override;
     void DrawFontSample() override;
 
@@ -83,13 +83,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // dialogs::DialogEvents, handed on to the m_cHookDlg_ handlers.
+    // quillet::DialogEvents, handed on to the m_cHookDlg_ handlers.
     void DialogClose() override { m_cHookDlg_DialogClose(); }
     void DialogOK(bool &bCancel) override { m_cHookDlg_DialogOK(bCancel); }
-    void FileChange(toolkit::WindowHandle hDlg) override { m_cHookDlg_FileChange(hDlg); }
-    void FolderChange(toolkit::WindowHandle hDlg) override { m_cHookDlg_FolderChange(hDlg); }
-    void InitDIalog(toolkit::WindowHandle hDlg) override { m_cHookDlg_InitDIalog(hDlg); }
-    void TypeChange(toolkit::WindowHandle hDlg) override { m_cHookDlg_TypeChange(hDlg); }
+    void FileChange(quillet::WindowHandle hDlg) override { m_cHookDlg_FileChange(hDlg); }
+    void FolderChange(quillet::WindowHandle hDlg) override { m_cHookDlg_FolderChange(hDlg); }
+    void InitDIalog(quillet::WindowHandle hDlg) override { m_cHookDlg_InitDIalog(hDlg); }
+    void TypeChange(quillet::WindowHandle hDlg) override { m_cHookDlg_TypeChange(hDlg); }
 
     // QAccessible::ActivationObserver: a client that comes finds every control.
     void accessibilityActiveChanged(bool active) override;
@@ -111,11 +111,11 @@ private:
     template <class T>
     T *find(const QString &name) const;
 
-    dialogs::DialogFactory &m_factory;
+    quillet::DialogFactory &m_factory;
     toolkit::MessageService &m_messages;
 
     // Lives from Form_Load to Form_QueryUnload; the hooked commands share it.
-    dialogs::DialogRef m_cHookDlg;
+    quillet::DialogRef m_cHookDlg;
     QString m_sSampleText;
 
     QHash<QString, QWidget *> m_controls;

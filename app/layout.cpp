@@ -1,6 +1,6 @@
 #include "app/layout.h"
 
-#include "toolkit/accesskey.h"
+#include <quillet/accesskey.h>
 
 #include <iterator>
 
@@ -124,9 +124,9 @@ QString accessibleNameOf(const ControlEntry &entry)
     const bool captioned = entry.kind == ControlKind::CommandButton || entry.kind == ControlKind::OptionButton
         || entry.kind == ControlKind::Label;
     if (captioned)
-        return toolkit::withoutAccessKey(QString::fromUtf8(entry.caption));
+        return quillet::withoutAccessKey(QString::fromUtf8(entry.caption));
     if (const ControlEntry *label = labelOf(entry)) {
-        QString name = toolkit::withoutAccessKey(QString::fromUtf8(label->caption));
+        QString name = quillet::withoutAccessKey(QString::fromUtf8(label->caption));
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
         return name;

@@ -3,7 +3,7 @@
 // The optional tab (1 to 4) is selected before the picture is taken.
 
 #include "app/ftest.h"
-#include "quillet/functions.h"
+#include <quillet/functions.h>
 #include "toolkit/messages.h"
 #include "toolkit/tabstrip.h"
 

@@ -4,7 +4,7 @@
 // boxes real QMessageBox boxes over the window. main() and the end-to-end tests build it here.
 
 #include "app/ftest.h"
-#include "quillet/functions.h"
+#include <quillet/functions.h>
 #include "toolkit/messages.h"
 
 namespace app {

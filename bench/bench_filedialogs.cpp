@@ -16,8 +16,8 @@
 // one round that is not counted. The stall is a 4 ms timer's lateness: the longest time the
 // event loop did not run it. The locale is en_US.UTF-8, where Qt's order is a natural sort.
 
-#include "dialogs/commondialog.h"
-#include "quillet/commondialog.h"
+#include <quillet/ccommondialog.h>
+#include <quillet/commondialog.h>
 #include "tests/e2e/xvfbserver.h"
 
 #include <QAbstractItemView>
@@ -115,14 +115,14 @@ void makeFolder(const QString &path)
 
 // ---- One dialog, in a process of its own ----
 
-class Quiet : public dialogs::DialogEvents {
+class Quiet : public quillet::DialogEvents {
 public:
     void DialogClose() override {}
     void DialogOK(bool &) override {}
-    void FileChange(dialogs::WindowHandle) override {}
-    void FolderChange(dialogs::WindowHandle) override {}
-    void InitDIalog(dialogs::WindowHandle) override {}
-    void TypeChange(dialogs::WindowHandle) override {}
+    void FileChange(quillet::WindowHandle) override {}
+    void FolderChange(quillet::WindowHandle) override {}
+    void InitDIalog(quillet::WindowHandle) override {}
+    void TypeChange(quillet::WindowHandle) override {}
 };
 
 // What one dialog measured, in milliseconds from the click.

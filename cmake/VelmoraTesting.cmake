@@ -33,8 +33,8 @@ endfunction()
 # (and xvfb for the tests on an X server of their own, fuzz for the fuzz targets). A test
 # that names none of the kinds itself gets its folder's kind, at the end of that folder's
 # CMakeLists.txt; a test named *_e2e is an e2e test wherever it lives.
-set(VELMORA_TEST_KINDS unit dialogs e2e install fuzz)
-set(VELMORA_FOLDER_KINDS toolkit=unit dialogs=unit pages=unit app=unit quillet=dialogs e2e=e2e package=install)
+set(VELMORA_TEST_KINDS unit dialogs e2e install abi fuzz)
+set(VELMORA_FOLDER_KINDS toolkit=unit pages=unit app=unit quillet=dialogs e2e=e2e package=install)
 
 function(velmora_label_folder_tests)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})

@@ -1,5 +1,6 @@
-// Shows Quillet's colour dialog and lets the dialog driver answer it as a user would:
-// it picks blue and presses OK. Runs offscreen too: QT_QPA_PLATFORM=offscreen ./quillet-example
+// Shows Quillet's colour dialog, hooked, and lets the dialog driver answer it as a user would:
+// it picks blue and presses OK, and the program's handler lets the OK through.
+// Runs offscreen too: QT_QPA_PLATFORM=offscreen ./quillet-example
 #include <quillet/functions.h>
 #include <quillet/testing/colourfontprintdriver.h>
 
@@ -7,24 +8,42 @@
 
 #include <cstdio>
 
+using namespace quillet;
+
+// Handles the OK of a hooked dialog; the other five events keep their defaults.
+class OkCounter : public DialogEvents {
+public:
+    void DialogOK(bool &bCancel) override
+    {
+        ++oks;
+        bCancel = false; // true would keep the dialog up
+    }
+    int oks = 0;
+};
+
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
 
-    quillet::Factory component;
-    const dialogs::DialogRef dialog = component.createDialog();
+    Factory component;
+    const DialogRef dialog = component.createDialog();
+    OkCounter events;
+    dialog->subscribe(&events);
+    dialog->setHookDialog(true);
     dialog->setTitle(QStringLiteral("Choose a colour"));
-    dialog->setColor(toolkit::rgb(255, 0, 0));
+    dialog->setColor(rgb(255, 0, 0));
+    dialog->setFlags(CC_RGBINIT | CC_FULLOPEN);
     dialog->setRaiseOnCancel(true);
 
-    quillet::testing::pickColor(toolkit::rgb(0, 0, 255));
+    testing::pickColor(rgb(0, 0, 255));
     try {
         dialog->ShowColorDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const NumberedError &error) {
         std::fprintf(stderr, "Error %d: %s\n", error.number(), qPrintable(error.description()));
         return 1;
     }
+    dialog->unsubscribe(&events);
     // COLORREF: red in the low byte, so blue is &HFF0000.
     std::printf("%s: &H%06X\n", qPrintable(dialog->Title()), unsigned(dialog->Color()));
-    return dialog->Color() == toolkit::rgb(0, 0, 255) ? 0 : 1;
+    return dialog->Color() == rgb(0, 0, 255) && events.oks == 1 ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // hang, hand over indexes 0, 1, 2, ... in order, and store at most sixteen values.
 
 #include "pages/colour/customcolourfile.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,15 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     int stored = 0;
     try {
-        pages::readCustomColours(text, [&stored](int16_t index, toolkit::ColorRef) {
+        pages::readCustomColours(text, [&stored](int16_t index, quillet::ColorRef) {
             if (stored >= pages::CustomColourCount)
                 fail("more than sixteen values");
             if (index != stored)
                 fail("index out of order");
             ++stored;
         });
-    } catch (const toolkit::NumberedError &e) {
-        if (e.number() != toolkit::err::TypeMismatch && e.number() != toolkit::err::Overflow)
+    } catch (const quillet::NumberedError &e) {
+        if (e.number() != quillet::err::TypeMismatch && e.number() != quillet::err::Overflow)
             fail("an error that is not a conversion error");
     }
     return 0;

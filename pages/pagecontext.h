@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs/dialogfunctions.h"
-#include "toolkit/handletable.h"
+#include <quillet/dialogfunctions.h>
+#include <quillet/handletable.h>
 
 #include <functional>
 
@@ -19,20 +19,20 @@ public:
     virtual ~PageContext();
 
     // The window's handle, handed to the component as OwnerWindow.
-    virtual toolkit::WindowHandle windowHandle() = 0;
+    virtual quillet::WindowHandle windowHandle() = 0;
     // m_cHookDlg: the window's long-lived hooked dialog object; empty when start-up could
     // not make it and after the close request.
-    virtual dialogs::DialogRef hookDialog() = 0;
+    virtual quillet::DialogRef hookDialog() = 0;
     // m_cHookDlg for a hooked command, which cannot run without it: NotAvailable when empty.
-    dialogs::DialogRef requireHookDialog();
+    quillet::DialogRef requireHookDialog();
     // Runs a dialog command under the "Error: " trap, on a fresh dialog object of its own or,
     // hooked, on m_cHookDlg with HookDialog set before anything else. A fresh object is
     // released when the command ends, on every path.
     enum class DialogUse { OwnObject, Hooked };
-    void runDialogCommand(DialogUse use, const std::function<void(dialogs::cCommonDialog &)> &command);
-    virtual dialogs::DialogFactory &dialogFactory() = 0;
+    void runDialogCommand(DialogUse use, const std::function<void(quillet::cCommonDialog &)> &command);
+    virtual quillet::DialogFactory &dialogFactory() = 0;
     virtual toolkit::MessageService &messages() = 0;
-    virtual toolkit::PrinterObject &printer() = 0;
+    virtual quillet::PrinterObject &printer() = 0;
 
     // The window's two display procedures.
     virtual void ShowColorNumber() = 0;

@@ -2,9 +2,10 @@
 #include "quillet/translations.h"
 #include "quillet/windowframe.h"
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -18,17 +19,14 @@ QRect outerRect(QWidget *window)
     return window->geometry().marginsAdded(windowManagerFrame(window).margins);
 }
 
-QRect targetRect(const dialogs::CentreTarget &target)
+// The top-level window a dialog is centred on, or nullptr for the whole display.
+QWidget *targetWindow(const CentreTarget &target)
 {
-    if (const auto *screen = std::get_if<const toolkit::ScreenObject *>(&target)) {
-        if (!*screen)
-            throw toolkit::NumberedError(toolkit::err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
-        return (*screen)->geometry();
-    }
-    QWidget *window = std::get<QWidget *>(target);
-    if (!window)
-        throw toolkit::NumberedError(toolkit::err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
-    return outerRect(window->window());
+    const auto *screen = std::get_if<const ScreenObject *>(&target);
+    QWidget *window = screen ? nullptr : std::get<QWidget *>(target);
+    if (screen ? !*screen : !window)
+        throw NumberedError(err::BadArgument, Texts::tr("CentreDialog needs a window or the screen"));
+    return window ? window->window() : nullptr;
 }
 
 // Places the dialog's client area so that, with this frame around it, its outer rectangle is
@@ -49,31 +47,52 @@ void placeCentred(QWidget *dialog, const QRect &on, const QMargins &frame)
     dialog->move(clientTopLeft - (dialog->geometry().topLeft() - dialog->frameGeometry().topLeft()));
 }
 
-// A dialog centred before it is framed is placed for the frame it is expected to get. Once it
-// is on the screen, a frame of another size (openbox gives a dialog of fixed size no resize
-// handle) moves it to where that frame needs it, before the user can see much of the first place.
-class CentreOnceFramed : public QObject {
+// Whether a window has been shown but is not on the screen yet: the window manager has still
+// to place and frame it.
+bool comingOnScreen(QWidget *window)
+{
+    return window->isVisible() && !(window->windowHandle() && window->windowHandle()->isExposed());
+}
+
+// A centring reckoned before the window manager has had its say is done again once it has,
+// before the user can see much of the first place: when the dialog comes on the screen with
+// a frame of another size than it was placed for (openbox gives a dialog of fixed size no
+// resize handle), or when the window it is centred on was only just shown and comes on the
+// screen where the window manager put it.
+class CentreOnceShown : public QObject {
 public:
-    CentreOnceFramed(QWidget *dialog, const QRect &on, const QMargins &expected)
-        : QObject(dialog), m_dialog(dialog), m_on(on), m_expected(expected)
+    // window is the window centred on, or nullptr for the display.
+    CentreOnceShown(QWidget *dialog, QWidget *window, const QRect &on, const QMargins &expected)
+        : QObject(dialog), m_dialog(dialog), m_window(window), m_onWindow(window != nullptr), m_on(on), m_expected(expected)
     {
         dialog->windowHandle()->installEventFilter(this);
+        if (window && comingOnScreen(window))
+            window->windowHandle()->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Expose && m_dialog->windowHandle()->isExposed()) {
-            const WindowFrame frame = windowManagerFrame(m_dialog);
-            if (frame.known && frame.margins != m_expected)
-                placeCentred(m_dialog, m_on, frame.margins);
+        if (event->type() != QEvent::Expose || comingOnScreen(m_dialog))
+            return false;
+        if (m_onWindow && m_window && comingOnScreen(m_window))
+            return false;
+        if (m_onWindow && !m_window) { // gone meanwhile
             deleteLater();
+            return false;
         }
+        const WindowFrame frame = windowManagerFrame(m_dialog);
+        const QRect on = m_onWindow ? outerRect(m_window) : m_on;
+        if (frame.known && (frame.margins != m_expected || on != m_on))
+            placeCentred(m_dialog, on, frame.margins);
+        deleteLater();
         return false;
     }
 
 private:
     QWidget *m_dialog;
+    QPointer<QWidget> m_window;
+    const bool m_onWindow;
     QRect m_on;
     QMargins m_expected;
 };
@@ -82,17 +101,18 @@ private:
 
 // Centres the dialog's outer rectangle, title bar and borders included, on the window's outer
 // rectangle or on the whole display, as Windows does.
-void centreDialog(dialogs::WindowHandle hDlg, const dialogs::CentreTarget &target)
+void centreDialog(WindowHandle hDlg, const CentreTarget &target)
 {
-    QWidget *dialog = toolkit::HandleTable::instance().widget(hDlg);
+    QWidget *dialog = HandleTable::instance().widget(hDlg);
     if (!dialog)
-        throw toolkit::NumberedError(toolkit::err::UnknownWindowHandle);
+        throw NumberedError(err::UnknownWindowHandle);
     dialog = dialog->window();
-    const QRect on = targetRect(target);
+    QWidget *window = targetWindow(target);
+    const QRect on = window ? outerRect(window) : std::get<const ScreenObject *>(target)->geometry();
     const WindowFrame frame = windowManagerFrame(dialog);
     placeCentred(dialog, on, frame.margins);
-    if (!frame.known && dialog->windowHandle())
-        new CentreOnceFramed(dialog, on, frame.margins);
+    if (dialog->windowHandle() && (!frame.known || (window && comingOnScreen(window))))
+        new CentreOnceShown(dialog, window, on, frame.margins);
 }
 
 } // namespace quillet

@@ -1,4 +1,4 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/customcolors.h"
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
@@ -12,8 +12,6 @@
 namespace quillet {
 
 namespace {
-
-using toolkit::ColorRef;
 
 // The parts of Qt's colour dialog that define a colour of one's own, as against picking
 // one of the basic or custom colours.
@@ -40,11 +38,11 @@ struct ColorFlag {
 
 // What each CC_ flag does here; quillet/README.md lists the same.
 const ColorFlag colorFlags[] = {
-    {0x1, nullptr},                 // CC_RGBINIT: the dialog always starts at Color
-    {0x2, nullptr},                 // CC_FULLOPEN: Qt's dialog is always fully open
-    {0x4, hideColourDefinition},    // CC_PREVENTFULLOPEN: basic and custom colours only
-    {0x80, nullptr},                // CC_SOLIDCOLOR: Qt offers solid colours only (no alpha)
-    {0x100, nullptr},               // CC_ANYCOLOR: Qt's basic set is always the full one
+    {CC_RGBINIT, nullptr}, // the dialog always starts at Color
+    {CC_FULLOPEN, nullptr}, // Qt's dialog is always fully open
+    {CC_PREVENTFULLOPEN, hideColourDefinition}, // basic and custom colours only
+    {CC_SOLIDCOLOR, nullptr}, // Qt offers solid colours only (no alpha)
+    {CC_ANYCOLOR, nullptr}, // Qt's basic set is always the full one
 };
 
 void applyFlags(QColorDialog &dialog, int32_t flags)
@@ -64,7 +62,7 @@ public:
     CustomColorSession()
     {
         for (int16_t i = 0; i < 16; ++i) {
-            m_shown[size_t(i)] = toolkit::toQColor(CustomColorTable::instance().at(i));
+            m_shown[size_t(i)] = toQColor(CustomColorTable::instance().at(i));
             QColorDialog::setCustomColor(i, m_shown[size_t(i)]);
         }
     }
@@ -73,7 +71,7 @@ public:
         for (int16_t i = 0; i < 16; ++i) {
             const QColor now = QColorDialog::customColor(i);
             if (now.rgb() != m_shown[size_t(i)].rgb())
-                CustomColorTable::instance().set(i, toolkit::fromQColor(now));
+                CustomColorTable::instance().set(i, fromQColor(now));
         }
     }
     CustomColorSession(const CustomColorSession &) = delete;
@@ -91,7 +89,7 @@ void showColorDialog(CommonDialog &dialog)
     // holds its starting colour, and "Add to Custom Colors" writes into the selected well.
     CustomColorSession customColors;
     OwnerSession session(dialog.OwnerWindow());
-    HookedDialog<QColorDialog> colorDialog(dialog, toolkit::toQColor(dialog.Color()), session.owner());
+    HookedDialog<QColorDialog> colorDialog(dialog, toQColor(dialog.Color()), session.owner());
     colorDialog.setOption(QColorDialog::DontUseNativeDialog);
     if (!dialog.Title().isEmpty())
         colorDialog.setWindowTitle(dialog.Title());
@@ -100,7 +98,7 @@ void showColorDialog(CommonDialog &dialog)
         finishCancelled(dialog);
         return;
     }
-    dialog.setColor(toolkit::fromQColor(colorDialog.selectedColor()));
+    dialog.setColor(fromQColor(colorDialog.selectedColor()));
 }
 
 } // namespace quillet

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "quillet/export.h"
-#include "dialogs/commondialog.h"
+/// @file
+/// The component's dialog object.
+
+#include <quillet/ccommondialog.h>
+#include <quillet/export.h>
 
 #include <QStringList>
 
@@ -9,14 +12,15 @@
 
 namespace quillet {
 
-// The component's dialog object: the Windows common-dialog contract over Qt's dialogs.
-class QUILLET_EXPORT CommonDialog : public dialogs::cCommonDialog,
-                                    public std::enable_shared_from_this<CommonDialog> {
+/// The component's dialog object: the Windows common-dialog contract over Qt's dialogs.
+class QUILLET_EXPORT CommonDialog : public cCommonDialog, public std::enable_shared_from_this<CommonDialog> {
 public:
+    /// Loads the component's translations on first use in an application.
     CommonDialog();
+    ~CommonDialog() override;
 
-    dialogs::ColorRef CustomColor(int16_t index) const override;
-    void setCustomColor(int16_t index, dialogs::ColorRef color) override;
+    ColorRef CustomColor(int16_t index) const override;
+    void setCustomColor(int16_t index, ColorRef color) override;
 
     void ShowOpenDialog() override;
     void ShowSaveDialog() override;
@@ -25,19 +29,20 @@ public:
     void ShowPrintDialog() override;
     void ShowHelp() override;
 
-    void SplitMultiSelection(QString &directory, toolkit::StringArray &names, int32_t &count) override;
-    void CentreDialog(dialogs::WindowHandle hDlg, const dialogs::CentreTarget &target) override;
+    void SplitMultiSelection(QString &directory, StringArray &names, int32_t &count) override;
+    void CentreDialog(WindowHandle hDlg, const CentreTarget &target) override;
 
-    // The full paths the last open dialog returned, in the user's order.
-    const QStringList &selectedFiles() const { return m_selectedFiles; }
-    void setSelectedFiles(const QStringList &paths) { m_selectedFiles = paths; }
+    /// The full paths the last open dialog returned, in the user's order.
+    QStringList selectedFiles() const;
 
 private:
+    friend void setSelectedFiles(CommonDialog &dialog, const QStringList &paths);
     // Runs a Show call. Its last holder may let go of the object while the dialog is up (a
     // window that holds it is deleted), so the object keeps itself alive until the call ends.
     void run(void (*show)(CommonDialog &));
 
-    QStringList m_selectedFiles;
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace quillet

@@ -1,6 +1,6 @@
 #include "quillet/customcolors.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 namespace quillet {
 
@@ -8,7 +8,7 @@ namespace {
 size_t checkedIndex(int16_t index)
 {
     if (index < 0 || index > 15)
-        throw toolkit::NumberedError(toolkit::err::CustomColorIndex);
+        throw NumberedError(err::CustomColorIndex);
     return size_t(index);
 }
 } // namespace
@@ -24,12 +24,12 @@ CustomColorTable::CustomColorTable()
     reset();
 }
 
-toolkit::ColorRef CustomColorTable::at(int16_t index) const
+ColorRef CustomColorTable::at(int16_t index) const
 {
     return m_colors[checkedIndex(index)];
 }
 
-void CustomColorTable::set(int16_t index, toolkit::ColorRef color)
+void CustomColorTable::set(int16_t index, ColorRef color)
 {
     m_colors[checkedIndex(index)] = color;
 }

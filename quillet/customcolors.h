@@ -1,7 +1,7 @@
 #pragma once
 
-#include "quillet/export.h"
-#include "toolkit/colorref.h"
+#include <quillet/export.h>
+#include <quillet/colorref.h>
 
 #include <array>
 #include <cstdint>
@@ -16,15 +16,15 @@ public:
     static CustomColorTable &instance();
 
     // An index outside 0 to 15 raises CustomColorIndex.
-    toolkit::ColorRef at(int16_t index) const;
-    void set(int16_t index, toolkit::ColorRef color);
+    ColorRef at(int16_t index) const;
+    void set(int16_t index, ColorRef color);
     void reset();
 
-    static constexpr toolkit::ColorRef DefaultColor = 0x00FFFFFF; // white, as the Windows dialog starts
+    static constexpr ColorRef DefaultColor = 0x00FFFFFF; // white, as the Windows dialog starts
 
 private:
     CustomColorTable();
-    std::array<toolkit::ColorRef, 16> m_colors;
+    std::array<ColorRef, 16> m_colors;
 };
 
 } // namespace quillet

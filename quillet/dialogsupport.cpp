@@ -1,9 +1,11 @@
 #include "quillet/dialogsupport.h"
 
-#include "toolkit/errors.h"
-#include "toolkit/modal.h"
+#include <quillet/errors.h>
+#include <quillet/modal.h>
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QThread>
 
 namespace quillet {
 
@@ -11,11 +13,11 @@ namespace quillet {
 Q_LOGGING_CATEGORY(lcEvents, "quillet.events", QtInfoMsg)
 
 
-QWidget *ownerWidget(dialogs::WindowHandle owner)
+QWidget *ownerWidget(WindowHandle owner)
 {
     if (owner == 0)
         return nullptr;
-    QWidget *widget = toolkit::HandleTable::instance().widget(owner);
+    QWidget *widget = HandleTable::instance().widget(owner);
     return widget ? widget->window() : nullptr;
 }
 
@@ -56,7 +58,7 @@ public:
 
 } // namespace
 
-OwnerSession::OwnerSession(dialogs::WindowHandle owner) : m_owner(ownerWidget(owner))
+OwnerSession::OwnerSession(WindowHandle owner) : m_owner(ownerWidget(owner))
 {
     if (m_owner)
         m_link = new OwnerLink(m_owner);
@@ -76,14 +78,21 @@ bool OwnerSession::exec(QDialog &dialog)
         static_cast<OwnerLink *>(m_link.data())->dialog = &dialog;
     }
     dialog.setWindowModality(owned ? Qt::WindowModal : Qt::ApplicationModal);
-    const bool accepted = toolkit::execAndReturnFocus(dialog) == QDialog::Accepted;
+    const bool accepted = execAndReturnFocus(dialog) == QDialog::Accepted;
     return accepted && (!owned || !m_link.isNull());
+}
+
+void requireGuiThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread())
+        throw NumberedError(err::WrongThread);
 }
 
 void finishCancelled(const CommonDialog &dialog)
 {
     if (dialog.RaiseOnCancel())
-        throw toolkit::NumberedError(dialogs::CancelError);
+        throw NumberedError(CancelError);
 }
 
 namespace {
@@ -102,36 +111,40 @@ const char *nameOf(HookEvent event)
     return "?";
 }
 
-bool raiseUntraced(dialogs::cCommonDialog &object, HookEvent event, dialogs::WindowHandle hDlg)
-{
-    switch (event) {
-    case HookEvent::InitDialog: object.raiseInitDialog(hDlg); break;
-    case HookEvent::FileChange: object.raiseFileChange(hDlg); break;
-    case HookEvent::FolderChange: object.raiseFolderChange(hDlg); break;
-    case HookEvent::TypeChange: object.raiseTypeChange(hDlg); break;
-    case HookEvent::DialogOK: return object.raiseDialogOK();
-    case HookEvent::DialogClose: object.raiseDialogClose(); break;
-    }
-    return false;
-}
-
 } // namespace
 
-bool raiseEvent(dialogs::cCommonDialog &object, HookEvent event, dialogs::WindowHandle hDlg)
+bool deliverEvent(cCommonDialog &object, HookEvent event, WindowHandle hDlg)
+{
+    DialogEvents *events = object.HookDialog() ? object.subscriber() : nullptr;
+    if (!events)
+        return false;
+    bool cancel = false;
+    switch (event) {
+    case HookEvent::InitDialog: events->InitDIalog(hDlg); break;
+    case HookEvent::FileChange: events->FileChange(hDlg); break;
+    case HookEvent::FolderChange: events->FolderChange(hDlg); break;
+    case HookEvent::TypeChange: events->TypeChange(hDlg); break;
+    case HookEvent::DialogOK: events->DialogOK(cancel); break;
+    case HookEvent::DialogClose: events->DialogClose(); break;
+    }
+    return cancel;
+}
+
+bool raiseEvent(cCommonDialog &object, HookEvent event, WindowHandle hDlg)
 {
     if (!object.HookDialog() || !lcEvents().isDebugEnabled())
-        return raiseUntraced(object, event, hDlg);
+        return deliverEvent(object, event, hDlg);
     // One line per event once its handler has returned, so the line can say what came back.
     const char *name = nameOf(event);
     try {
-        const bool refused = raiseUntraced(object, event, hDlg);
+        const bool refused = deliverEvent(object, event, hDlg);
         if (event == HookEvent::DialogOK)
             qCDebug(lcEvents, "%s hDlg=0x%x bCancel=%s (%s)", name, unsigned(hDlg), refused ? "true" : "false",
                     refused ? "the OK is refused, the dialog stays up" : "the OK goes through");
         else
             qCDebug(lcEvents, "%s hDlg=0x%x", name, unsigned(hDlg));
         return refused;
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const NumberedError &error) {
         qCDebug(lcEvents, "%s hDlg=0x%x raised error %d: %s", name, unsigned(hDlg), int(error.number()),
                 qUtf8Printable(error.description()));
         throw;

@@ -3,8 +3,8 @@
 // What every dialog of the component shares: the owner window, the cancel rule, and
 // the hook events of a hooked dialog.
 
-#include "quillet/commondialog.h"
-#include "quillet/export.h"
+#include <quillet/commondialog.h>
+#include <quillet/export.h>
 
 #include <QDialog>
 #include <QPointer>
@@ -17,7 +17,7 @@ namespace quillet {
 
 // The widget behind an OwnerWindow handle; nullptr for 0 or a handle that names no window,
 // which gives an application-modal dialog with no parent.
-QWidget *ownerWidget(dialogs::WindowHandle owner);
+QWidget *ownerWidget(WindowHandle owner);
 
 // One modal run of a dialog over its owner window. A window deletes its children with it,
 // so an owner deleted while its dialog is up (from a timer, or from a hook handler) would
@@ -27,7 +27,7 @@ QWidget *ownerWidget(dialogs::WindowHandle owner);
 // parent: the owner then deletes the session's link to it just before the dialog.
 class OwnerSession {
 public:
-    explicit OwnerSession(dialogs::WindowHandle owner);
+    explicit OwnerSession(WindowHandle owner);
     ~OwnerSession();
     OwnerSession(const OwnerSession &) = delete;
     OwnerSession &operator=(const OwnerSession &) = delete;
@@ -44,18 +44,26 @@ private:
     QPointer<QObject> m_link;
 };
 
+// Raises WrongThread (20007) when called on a thread other than the application's GUI
+// thread: a widget made or shown there would crash the program, so nothing is touched.
+void requireGuiThread();
+
 // After a cancel: raises 20001 when RaiseOnCancel is true, returns otherwise.
 void finishCancelled(const CommonDialog &dialog);
 
 // The six hook events.
 enum class HookEvent { InitDialog, FileChange, FolderChange, TypeChange, DialogOK, DialogClose };
 
-// Raises the event on the dialog object. With HookDialog true it is traced in the logging
+// Hands the event to the object's subscriber when HookDialog is true; nothing otherwise.
+// True when a DialogOK handler refused the OK.
+bool deliverEvent(cCommonDialog &object, HookEvent event, WindowHandle hDlg);
+
+// Raises the event on the dialog object, as deliverEvent does. With HookDialog true it is traced in the logging
 // category quillet.events (off by default; QT_LOGGING_RULES="quillet.events.debug=true"):
 // its name as in the contract, the dialog's handle, and what came back. True when a DialogOK
 // handler refused the OK.
-QUILLET_PRIVATE_EXPORT bool raiseEvent(dialogs::cCommonDialog &object, HookEvent event,
-                                       dialogs::WindowHandle hDlg);
+QUILLET_PRIVATE_EXPORT bool raiseEvent(cCommonDialog &object, HookEvent event,
+                                       WindowHandle hDlg);
 
 // The events of a hooked dialog, raised on the GUI thread from inside exec():
 // InitDIalog once before the first paint, DialogOK when the user confirms (a refusal keeps
@@ -71,7 +79,7 @@ public:
     {
     }
 
-    dialogs::WindowHandle handle() { return toolkit::HandleTable::instance().handleOf(this); }
+    WindowHandle handle() { return HandleTable::instance().handleOf(this); }
 
     int exec() override
     {

@@ -1,24 +1,48 @@
-#include "quillet/commondialog.h"
-#include "quillet/functions.h"
+#include <quillet/commondialog.h>
+#include <quillet/functions.h>
+
+#include "quillet/dialogsupport.h"
+#include "quillet/functionsprivate.h"
 #include "quillet/translations.h"
 
 namespace quillet {
 
-Functions::Functions()
+Functions::Functions() : d(std::make_unique<Private>())
 {
+    requireGuiThread();
     loadTranslations();
 }
 
-dialogs::DialogRef Factory::createDialog()
+Functions::~Functions() = default;
+
+int32_t Functions::IsExtendedError()
+{
+    return d->extendedError != 0 ? 1 : 0;
+}
+
+int32_t Functions::ExtendedErrorCode()
+{
+    return d->extendedError;
+}
+
+struct Factory::Private {
+    std::unique_ptr<Functions> functions;
+};
+
+Factory::Factory() : d(std::make_unique<Private>()) {}
+
+Factory::~Factory() = default;
+
+DialogRef Factory::createDialog()
 {
     return std::make_shared<CommonDialog>();
 }
 
-dialogs::DialogFunctions &Factory::functions()
+DialogFunctions &Factory::functions()
 {
-    if (!m_functions)
-        m_functions = std::make_unique<Functions>();
-    return *m_functions;
+    if (!d->functions)
+        d->functions = std::make_unique<Functions>();
+    return *d->functions;
 }
 
 } // namespace quillet

@@ -1,10 +1,11 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/fileiconcache.h"
 #include "quillet/filechooser.h"
-#include "quillet/functions.h"
+#include <quillet/functions.h>
+#include "quillet/functionsprivate.h"
 #include "quillet/shows.h"
 #include "quillet/translations.h"
-#include "toolkit/modal.h"
+#include <quillet/modal.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -202,7 +203,7 @@ bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
 {
     const std::optional<QStringList> filters = nameFiltersFor(dialog.Filter());
     if (!filters)
-        throw toolkit::NumberedError(toolkit::err::BadArgument, describeBadFilter(dialog.Filter()));
+        throw NumberedError(err::BadArgument, describeBadFilter(dialog.Filter()));
     const FileRules rules = fileRules(dialog.Flags());
     OwnerSession session(dialog.OwnerWindow());
 
@@ -233,7 +234,7 @@ bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
         chooser->setDirectory(QFileInfo(paths.first()).absolutePath());
         chooser->selectFile(QFileInfo(paths.first()).fileName());
     }
-    dialog.setSelectedFiles(paths);
+    setSelectedFiles(dialog, paths);
     dialog.setFileName(fileNameFor(paths));
     if (!filters->isEmpty())
         dialog.setFilterIndex(selectedFilterIndex(*chooser));
@@ -247,18 +248,18 @@ void showFileDialog(CommonDialog &dialog, FileDialogKind kind)
 }
 
 // Passes the events of ChooseOpenFile's own dialog object on to the caller's.
-class EventForwarder : public dialogs::DialogEvents {
+class EventForwarder : public DialogEvents {
 public:
-    explicit EventForwarder(dialogs::cCommonDialog &target) : m_target(target) {}
-    void DialogClose() override { m_target.raiseDialogClose(); }
-    void DialogOK(bool &bCancel) override { bCancel = m_target.raiseDialogOK() || bCancel; }
-    void FileChange(dialogs::WindowHandle hDlg) override { m_target.raiseFileChange(hDlg); }
-    void FolderChange(dialogs::WindowHandle hDlg) override { m_target.raiseFolderChange(hDlg); }
-    void InitDIalog(dialogs::WindowHandle hDlg) override { m_target.raiseInitDialog(hDlg); }
-    void TypeChange(dialogs::WindowHandle hDlg) override { m_target.raiseTypeChange(hDlg); }
+    explicit EventForwarder(cCommonDialog &target) : m_target(target) {}
+    void DialogClose() override { deliverEvent(m_target, HookEvent::DialogClose, 0); }
+    void DialogOK(bool &bCancel) override { bCancel = deliverEvent(m_target, HookEvent::DialogOK, 0) || bCancel; }
+    void FileChange(WindowHandle hDlg) override { deliverEvent(m_target, HookEvent::FileChange, hDlg); }
+    void FolderChange(WindowHandle hDlg) override { deliverEvent(m_target, HookEvent::FolderChange, hDlg); }
+    void InitDIalog(WindowHandle hDlg) override { deliverEvent(m_target, HookEvent::InitDialog, hDlg); }
+    void TypeChange(WindowHandle hDlg) override { deliverEvent(m_target, HookEvent::TypeChange, hDlg); }
 
 private:
-    dialogs::cCommonDialog &m_target;
+    cCommonDialog &m_target;
 };
 
 } // namespace
@@ -386,7 +387,7 @@ int FileChooser::tell(QWidget *parent, QMessageBox::Icon icon, const QString &te
 {
     QMessageBox box(icon, windowTitle(), text, buttons, parent);
     box.setDefaultButton(defaultButton);
-    return toolkit::execAndReturnFocus(box);
+    return execAndReturnFocus(box);
 }
 
 bool FileChooser::inOneDirectory(const QStringList &files)
@@ -492,7 +493,7 @@ bool gtkFileDialogInUse()
     return libraryLoaded("libqgtk3.so") && !libraryLoaded("libqxdgdesktopportal.so");
 }
 
-void splitMultiSelection(const CommonDialog &dialog, QString &directory, toolkit::StringArray &names, int32_t &count)
+void splitMultiSelection(const CommonDialog &dialog, QString &directory, StringArray &names, int32_t &count)
 {
     const QStringList &paths = dialog.selectedFiles();
     QStringList fileNames;
@@ -506,11 +507,12 @@ void splitMultiSelection(const CommonDialog &dialog, QString &directory, toolkit
 bool Functions::ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &fileMustExist, int32_t &multiSelect,
                                int32_t &readOnly, int32_t &hideReadOnly, QString &filter, int32_t &filterIndex,
                                QString &initialDirectory, QString &title, QString &defaultExtension,
-                               dialogs::WindowHandle &owner, int32_t &flags, int32_t &, dialogs::DialogRef &eventDialog)
+                               WindowHandle &owner, int32_t &flags, int32_t &, DialogRef &eventDialog)
 {
-    m_extendedError = 0;
+    requireGuiThread();
+    d->extendedError = 0;
     if (!nameFiltersFor(filter)) {
-        m_extendedError = CDERR_INITIALIZATION;
+        d->extendedError = CDERR_INITIALIZATION;
         return false;
     }
 
@@ -526,7 +528,7 @@ bool Functions::ChooseOpenFile(QString &fileName, QString &fileTitle, int32_t &f
                     | (multiSelect ? OFN_ALLOWMULTISELECT | OFN_EXPLORER : 0) | (readOnly ? OFN_READONLY : 0)
                     | (hideReadOnly ? OFN_HIDEREADONLY : 0));
     // Held for the call: the caller's reference may go with the owner window.
-    const dialogs::DialogRef events = eventDialog;
+    const DialogRef events = eventDialog;
     std::unique_ptr<EventForwarder> forwarder;
     if (events) {
         forwarder = std::make_unique<EventForwarder>(*events);

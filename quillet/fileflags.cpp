@@ -1,4 +1,4 @@
-#include "quillet/fileflags.h"
+#include <quillet/fileflags.h>
 
 #include <array>
 

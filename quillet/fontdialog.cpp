@@ -1,9 +1,9 @@
 #include "quillet/fontdialog.h"
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
-#include "toolkit/accesskey.h"
+#include <quillet/accesskey.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,9 +22,6 @@
 namespace quillet {
 
 namespace {
-
-using toolkit::ColorRef;
-using toolkit::rgb;
 
 struct NamedColor {
     const char *name;
@@ -54,7 +51,7 @@ const NamedColor namedColors[] = {
 QIcon swatch(ColorRef color)
 {
     QPixmap pixmap(16, 12);
-    pixmap.fill(toolkit::toQColor(color));
+    pixmap.fill(toQColor(color));
     return QIcon(pixmap);
 }
 
@@ -88,12 +85,12 @@ void fixedPitchOnly(FontDialog::Options &options)
 
 // What each CF_ flag does here; quillet/README.md lists the same.
 const FontFlag fontFlags[] = {
-    {0x1, nullptr},           // CF_SCREENFONTS: the face list holds the screen fonts
-    {0x2, nullptr},           // CF_PRINTERFONTS: Qt prints in the screen fonts, so the same list
-    {0x40, nullptr},          // CF_INITTOLOGFONTSTRUCT: the dialog always starts from Font
-    {0x100, showEffects},     // CF_EFFECTS: underline, strikeout and the colour list
-    {0x2000, nullptr},        // CF_LIMITSIZE: each limit applies whenever it is above 0
-    {0x4000, fixedPitchOnly}, // CF_FIXEDPITCHONLY: fixed-pitch faces only
+    {CF_SCREENFONTS, nullptr}, // the face list holds the screen fonts
+    {CF_PRINTERFONTS, nullptr}, // Qt prints in the screen fonts, so the same list
+    {CF_INITTOLOGFONTSTRUCT, nullptr}, // the dialog always starts from Font
+    {CF_EFFECTS, showEffects}, // underline, strikeout and the colour list
+    {CF_LIMITSIZE, nullptr}, // each limit applies whenever it is above 0
+    {CF_FIXEDPITCHONLY, fixedPitchOnly}, // fixed-pitch faces only
 };
 
 FontDialog::Options optionsFor(const CommonDialog &dialog)
@@ -111,11 +108,11 @@ FontDialog::Options optionsFor(const CommonDialog &dialog)
     options.minSize = dialog.MinFontSize();
     options.maxSize = dialog.MaxFontSize();
     if (options.lowestSize() > options.highestSize())
-        throw toolkit::NumberedError(toolkit::err::FontSizeRange);
+        throw NumberedError(err::FontSizeRange);
     return options;
 }
 
-FontChoice startOf(const toolkit::FontObject *font, ColorRef color)
+FontChoice startOf(const FontObject *font, ColorRef color)
 {
     FontChoice start;
     const QFont qfont = font ? font->font() : QFont();
@@ -157,6 +154,11 @@ void FontDialog::buildControls()
     m_styles = new QListWidget(this);
     m_styles->setObjectName(QStringLiteral("styleList"));
     m_styles->addItems(styleNames());
+    // Each style tells its weight and slant too, for scripts that do not know the user's language.
+    for (int row = 0; row < m_styles->count(); ++row) {
+        m_styles->item(row)->setData(Qt::UserRole, (row & 2) ? 700 : 400);
+        m_styles->item(row)->setData(Qt::UserRole + 1, (row & 1) != 0);
+    }
     m_sizes = new QListWidget(this);
     m_sizes->setObjectName(QStringLiteral("sizeList"));
     m_sizeBox = new QSpinBox(this);
@@ -192,7 +194,7 @@ void FontDialog::buildControls()
     // Some desktops' themes give Cancel the key C, which belongs to the colour list, as in
     // the Windows dialog; Escape cancels.
     QPushButton *cancel = m_buttons->button(QDialogButtonBox::Cancel);
-    cancel->setText(toolkit::withoutAccessKey(cancel->text()));
+    cancel->setText(withoutAccessKey(cancel->text()));
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -200,7 +202,7 @@ void FontDialog::buildControls()
     const auto label = [this](const QString &caption, QWidget *buddy) {
         auto *named = new QLabel(caption, this);
         named->setBuddy(buddy);
-        buddy->setAccessibleName(toolkit::withoutAccessKey(caption).chopped(1));
+        buddy->setAccessibleName(withoutAccessKey(caption).chopped(1));
         return named;
     };
     m_sizes->setAccessibleName(tr("Sizes"));
@@ -285,7 +287,7 @@ void FontDialog::updateSample()
     const FontChoice current = choice();
     m_sample->setFont(fontOf(current));
     QPalette palette = m_sample->palette();
-    palette.setColor(QPalette::WindowText, toolkit::toQColor(current.color));
+    palette.setColor(QPalette::WindowText, toQColor(current.color));
     m_sample->setPalette(palette);
 }
 
@@ -318,9 +320,9 @@ void showFontDialog(CommonDialog &dialog)
     }
 
     const FontChoice chosen = fontDialog.choice();
-    toolkit::FontRef font = dialog.Font();
+    FontRef font = dialog.Font();
     if (!font) {
-        font = std::make_shared<toolkit::FontObject>();
+        font = std::make_shared<FontObject>();
         dialog.setFont(font);
     }
     // Written into the object that was handed in, so a control that owns it shows the choice at once.

@@ -5,8 +5,8 @@
 // faceList, styleList, sizeList, sizeBox, effects, underlineBox, strikeoutBox, colorList,
 // sample, buttonBox.
 
-#include "quillet/export.h"
-#include "toolkit/colorref.h"
+#include <quillet/colorref.h>
+#include <quillet/export.h>
 
 #include <QDialog>
 #include <QStringList>
@@ -28,10 +28,10 @@ struct FontChoice {
     bool italic = false;
     bool underline = false;
     bool strikeout = false;
-    toolkit::ColorRef color = 0;
+    ColorRef color = 0;
 };
 
-class QUILLET_EXPORT FontDialog : public QDialog {
+class QUILLET_PRIVATE_EXPORT FontDialog : public QDialog {
     Q_OBJECT
 public:
     struct Options {
@@ -54,7 +54,7 @@ public:
 
 private:
     void buildControls();
-    void fillColors(toolkit::ColorRef start);
+    void fillColors(ColorRef start);
     void select(const FontChoice &start);
     void fillSizes();
     void sizeListChanged();

@@ -1,11 +1,11 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
+#include <quillet/modal.h>
 #include "quillet/dialogsupport.h"
 #include "quillet/shows.h"
 #include "quillet/translations.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QUrl>
 
 namespace quillet {
@@ -21,7 +21,7 @@ constexpr int32_t HelpFinder = 11;
 void tellUser(const CommonDialog &dialog, const QString &text)
 {
     OwnerSession session(dialog.OwnerWindow());
-    QMessageBox box(QMessageBox::NoIcon, Texts::tr("Quillet Help"), text, QMessageBox::Ok, session.owner());
+    MessageBox box(QMessageBox::NoIcon, Texts::tr("Quillet Help"), text, QMessageBox::Ok, session.owner());
     session.exec(box);
 }
 
@@ -36,11 +36,11 @@ void showHelp(CommonDialog &dialog)
     if (command == HelpQuit)
         return;
     if (command != HelpFinder && command != HelpContents)
-        throw toolkit::NumberedError(toolkit::err::NotAvailable,
+        throw NumberedError(err::NotAvailable,
                                      Texts::tr("Help command %1 is not available").arg(command));
     const QString name = dialog.HelpFile();
     if (name.isEmpty())
-        throw toolkit::NumberedError(toolkit::err::BadFileName, Texts::tr("No help file was named"));
+        throw NumberedError(err::BadFileName, Texts::tr("No help file was named"));
     const QFileInfo file(name);
     if (!file.isFile()) {
         tellUser(dialog, Texts::tr("Cannot find the help file %1.").arg(name));

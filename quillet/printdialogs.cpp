@@ -1,10 +1,11 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
-#include "quillet/functions.h"
+#include <quillet/functions.h>
+#include "quillet/functionsprivate.h"
 #include "quillet/shows.h"
 #include "quillet/translations.h"
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -20,11 +21,9 @@ namespace quillet {
 
 namespace {
 
-constexpr int32_t PD_PRINTSETUP = 0x40;
-
-QPrinter &printerOf(toolkit::PrinterObject *printer)
+QPrinter &printerOf(PrinterObject *printer)
 {
-    return (printer ? *printer : toolkit::PrinterObject::instance()).printer();
+    return (printer ? *printer : PrinterObject::instance()).printer();
 }
 
 // A dialog works on a copy of the printer's settings; the copy goes back to the printer
@@ -93,14 +92,14 @@ struct PrintFlag {
 // What each PD_ flag does here; quillet/README.md lists the same. Applied in this order,
 // so the setup form comes last and wins.
 const PrintFlag printFlags[] = {
-    {0x1, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::Selection); }},  // PD_SELECTION
-    {0x2, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::PageRange); }},  // PD_PAGENUMS
-    {0x4, [](QPrintDialog &d) { d.setOption(QAbstractPrintDialog::PrintSelection, false); }}, // PD_NOSELECTION
+    {PD_SELECTION, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::Selection); }},
+    {PD_PAGENUMS, [](QPrintDialog &d) { d.setPrintRange(QAbstractPrintDialog::PageRange); }},
+    {PD_NOSELECTION, [](QPrintDialog &d) { d.setOption(QAbstractPrintDialog::PrintSelection, false); }},
     // PD_NOPAGENUMS 0x8 is not honoured: Qt's dialog over CUPS always offers its own page selection.
-    {0x10, [](QPrintDialog &d) { d.printer()->setCollateCopies(true); }},                  // PD_COLLATE
-    {0x80, nullptr},  // PD_NOWARNING: Qt never warns about a missing default printer
-    {0x100, nullptr}, // PD_RETURNDC: the printer object is the device
-    {0x200, nullptr}, // PD_RETURNIC: the same
+    {PD_COLLATE, [](QPrintDialog &d) { d.printer()->setCollateCopies(true); }},
+    {PD_NOWARNING, nullptr}, // Qt never warns about a missing default printer
+    {PD_RETURNDC, nullptr}, // the printer object is the device
+    {PD_RETURNIC, nullptr}, // the same
     {PD_PRINTSETUP, showSetupForm},
 };
 
@@ -117,9 +116,6 @@ void applyFlags(QPrintDialog &dialog, int32_t flags)
 
 // Page setup sizes cross the interface in thousandths of an inch, or in hundredths of a
 // millimetre with PSD_INHUNDREDTHSOFMILLIMETERS.
-constexpr int32_t PSD_MARGINS = 0x2;
-constexpr int32_t PSD_INHUNDREDTHSOFMILLIMETERS = 0x8;
-
 struct PageUnits {
     QPageLayout::Unit unit;
     double perUnit; // interface units per Qt unit
@@ -149,7 +145,7 @@ int32_t windowsPaperNumber(const QPageSize &size)
 // and puts it back as it was afterwards.
 class HookSwitch {
 public:
-    HookSwitch(dialogs::cCommonDialog &dialog, bool on) : m_dialog(dialog), m_was(dialog.HookDialog())
+    HookSwitch(cCommonDialog &dialog, bool on) : m_dialog(dialog), m_was(dialog.HookDialog())
     {
         if (on && !m_was)
             m_dialog.setHookDialog(true);
@@ -163,7 +159,7 @@ public:
     HookSwitch &operator=(const HookSwitch &) = delete;
 
 private:
-    dialogs::cCommonDialog &m_dialog;
+    cCommonDialog &m_dialog;
     bool m_was;
 };
 
@@ -194,11 +190,12 @@ void showPrintDialog(CommonDialog &dialog)
 // The meaning of each position is in quillet/README.md. Only the result says whether the
 // user confirmed; a cancel never raises, whatever the event dialog's RaiseOnCancel. The event
 // dialog is held for the call: the caller's reference may go with the owner window.
-static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paperWidth, int32_t &paperHeight,
+static bool pageSetup(WindowHandle owner, int32_t flags, int32_t &paperWidth, int32_t &paperHeight,
                       int32_t &marginLeft, int32_t &marginTop, int32_t &marginRight, int32_t &marginBottom,
-                      int32_t &orientation, int32_t &paperSize, int32_t &copies, toolkit::PrinterObject *printer,
-                      int32_t &extendedError, bool raiseEvents, const dialogs::DialogRef eventDialog)
+                      int32_t &orientation, int32_t &paperSize, int32_t &copies, PrinterObject *printer,
+                      int32_t &extendedError, bool raiseEvents, const DialogRef eventDialog)
 {
+    requireGuiThread();
     extendedError = 0;
     // The events go to the event dialog; without one a silent stand-in takes them.
     CommonDialog standIn;
@@ -206,7 +203,7 @@ static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paper
     if (eventDialog && raiseEvents) {
         events = dynamic_cast<CommonDialog *>(eventDialog.get());
         if (!events)
-            throw toolkit::NumberedError(toolkit::err::BadArgument,
+            throw NumberedError(err::BadArgument,
                                          Texts::tr("The dialog object handed to the page setup dialog does not "
                                                    "belong to this component"));
     }
@@ -241,26 +238,26 @@ static bool pageSetup(dialogs::WindowHandle owner, int32_t flags, int32_t &paper
     return true;
 }
 
-bool Functions::PageSetupDialog(dialogs::WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
+bool Functions::PageSetupDialog(WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
                                 int32_t &paperHeight, int32_t &marginLeft, int32_t &marginTop, int32_t &marginRight,
                                 int32_t &marginBottom, int32_t &, int32_t &, int32_t &, int32_t &,
                                 int32_t &orientation, int32_t &paperSize, int32_t &, int32_t &copies, int32_t &,
-                                toolkit::PrinterObject *&printer, int32_t &extendedError, bool &hooked,
-                                dialogs::DialogRef &eventDialog)
+                                PrinterObject *&printer, int32_t &extendedError, bool &hooked,
+                                DialogRef &eventDialog)
 {
-    m_extendedError = 0;
+    d->extendedError = 0;
     return pageSetup(owner, flags, paperWidth, paperHeight, marginLeft, marginTop, marginRight, marginBottom,
                      orientation, paperSize, copies, printer, extendedError, hooked, eventDialog);
 }
 
-bool Functions::HookedPageSetupDialog(dialogs::WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
+bool Functions::HookedPageSetupDialog(WindowHandle &owner, int32_t &flags, int32_t &paperWidth,
                                       int32_t &paperHeight, int32_t &marginLeft, int32_t &marginTop,
                                       int32_t &marginRight, int32_t &marginBottom, int32_t &, int32_t &, int32_t &,
                                       int32_t &, int32_t &orientation, int32_t &paperSize, int32_t &,
-                                      int32_t &copies, int32_t &, toolkit::PrinterObject *&printer,
-                                      int32_t &extendedError, bool &, dialogs::DialogRef &eventDialog)
+                                      int32_t &copies, int32_t &, PrinterObject *&printer,
+                                      int32_t &extendedError, bool &, DialogRef &eventDialog)
 {
-    m_extendedError = 0;
+    d->extendedError = 0;
     return pageSetup(owner, flags, paperWidth, paperHeight, marginLeft, marginTop, marginRight, marginBottom,
                      orientation, paperSize, copies, printer, extendedError, true, eventDialog);
 }

@@ -1,6 +1,6 @@
 #include "toolkit/codeset.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 #include "toolkit/utf8blocks.h"
 
@@ -39,7 +39,7 @@ using Kind = TextEncoder::Kind;
 
 [[noreturn]] void conversionFailed()
 {
-    throw NumberedError(err::DeviceIo, QStringLiteral("The text cannot be converted to or from the system code page"));
+    throw quillet::NumberedError(quillet::err::DeviceIo, QStringLiteral("The text cannot be converted to or from the system code page"));
 }
 
 // ICU knows every code set the C library names; should one be missing, UTF-8 is what text
@@ -478,8 +478,14 @@ QByteArrayView TextEncoder::next()
         return {};
     QByteArray &piece = m_pieces[m_nextPiece];
     m_nextPiece = 1 - m_nextPiece;
-    if (piece.isEmpty())
-        piece.resize(encodedPieceBytes);
+    if (piece.isEmpty()) {
+        // Room for the rest of the text, and some for the vector steps: a short text gets no
+        // megabyte. Too little room only makes more pieces.
+        const qsizetype bytesPerUnit = m_kind == Kind::Utf8    ? 3
+                                       : m_kind == Kind::Ascii ? 1
+                                                               : ucnv_getMaxCharSize(m_converter.get());
+        piece.resize(std::min(encodedPieceBytes, m_rest.size() * bytesPerUnit + 64));
+    }
     char *begin = piece.data();
     char *target = begin;
     const auto *source = reinterpret_cast<const char16_t *>(m_rest.utf16());
@@ -514,7 +520,7 @@ QByteArray fileNameBytes(QStringView name)
     for (QByteArrayView piece = encoder.next(); !piece.isEmpty(); piece = encoder.next())
         bytes += piece;
     if (bytes.isEmpty() || bytes.contains('\0') || encoder.substituted())
-        throw NumberedError(err::BadFileName);
+        throw quillet::NumberedError(quillet::err::BadFileName);
     return bytes;
 }
 

@@ -1,6 +1,6 @@
 #include "toolkit/conversion.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 namespace toolkit {
 
@@ -14,13 +14,13 @@ int32_t textToInt32(const QString &text)
         ++i;
     }
     if (i == t.size())
-        throw NumberedError(err::TypeMismatch);
+        throw quillet::NumberedError(quillet::err::TypeMismatch);
     int64_t magnitude = 0;
     bool overflow = false;
     for (; i < t.size(); ++i) {
         const char16_t c = t[i].unicode();
         if (c < u'0' || c > u'9')
-            throw NumberedError(err::TypeMismatch);
+            throw quillet::NumberedError(quillet::err::TypeMismatch);
         if (!overflow) {
             magnitude = magnitude * 10 + (c - u'0');
             overflow = magnitude > int64_t(INT32_MAX) + 1;
@@ -28,7 +28,7 @@ int32_t textToInt32(const QString &text)
     }
     const int64_t value = negative ? -magnitude : magnitude;
     if (overflow || value > INT32_MAX || value < INT32_MIN)
-        throw NumberedError(err::Overflow);
+        throw quillet::NumberedError(quillet::err::Overflow);
     return static_cast<int32_t>(value);
 }
 

@@ -1,6 +1,6 @@
 #include "toolkit/errortrap.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/messages.h"
 
 namespace toolkit {
@@ -9,8 +9,8 @@ void runTrapped(MessageService &messages, const QString &prefix, const std::func
 {
     try {
         handler();
-    } catch (const NumberedError &e) {
-        if (e.number() != err::Cancelled)
+    } catch (const quillet::NumberedError &e) {
+        if (e.number() != quillet::err::Cancelled)
             messages.showMessage(prefix + e.description());
     } catch (const std::exception &e) {
         messages.showMessage(prefix + QString::fromLocal8Bit(e.what()));

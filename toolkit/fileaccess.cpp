@@ -1,7 +1,7 @@
 #include "toolkit/fileaccess.h"
 
 #include "toolkit/codeset.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,27 +21,27 @@ struct ErrnoNumber {
 
 // ENOENT is decided by errorNumberFor itself; anything not listed is a device error.
 constexpr ErrnoNumber errnoTable[] = {
-    {EACCES, err::PermissionDenied},
-    {EPERM, err::PermissionDenied},
-    {EROFS, err::PermissionDenied},
-    {ETXTBSY, err::PermissionDenied},
-    {EAGAIN, err::PermissionDenied}, // a conflicting lock: the sharing violation
-    {ENOTDIR, err::PathNotFound},
-    {ELOOP, err::PathNotFound},
-    {ENAMETOOLONG, err::BadFileName},
-    {EINVAL, err::BadFileName},
-    {EILSEQ, err::BadFileName},
-    {ENOSPC, err::DiskFull},
-    {EDQUOT, err::DiskFull},
-    {EFBIG, err::FileTooLarge},
-    {EOVERFLOW, err::FileTooLarge},
-    {EISDIR, err::PathFileAccess},
-    {EBUSY, err::PathFileAccess},
-    {EXDEV, err::PathFileAccess},
-    {EMFILE, err::TooManyFiles},
-    {ENFILE, err::TooManyFiles},
-    {ENOMEM, err::OutOfMemory},
-    {EIO, err::DeviceIo},
+    {EACCES, quillet::err::PermissionDenied},
+    {EPERM, quillet::err::PermissionDenied},
+    {EROFS, quillet::err::PermissionDenied},
+    {ETXTBSY, quillet::err::PermissionDenied},
+    {EAGAIN, quillet::err::PermissionDenied}, // a conflicting lock: the sharing violation
+    {ENOTDIR, quillet::err::PathNotFound},
+    {ELOOP, quillet::err::PathNotFound},
+    {ENAMETOOLONG, quillet::err::BadFileName},
+    {EINVAL, quillet::err::BadFileName},
+    {EILSEQ, quillet::err::BadFileName},
+    {ENOSPC, quillet::err::DiskFull},
+    {EDQUOT, quillet::err::DiskFull},
+    {EFBIG, quillet::err::FileSizeLimit},
+    {EOVERFLOW, quillet::err::FileTooLarge},
+    {EISDIR, quillet::err::PathFileAccess},
+    {EBUSY, quillet::err::PathFileAccess},
+    {EXDEV, quillet::err::PathFileAccess},
+    {EMFILE, quillet::err::TooManyFiles},
+    {ENFILE, quillet::err::TooManyFiles},
+    {ENOMEM, quillet::err::OutOfMemory},
+    {EIO, quillet::err::DeviceIo},
 };
 
 bool isDirectory(const QByteArray &path)
@@ -55,12 +55,12 @@ bool isDirectory(const QByteArray &path)
 int32_t errorNumberFor(int errnoValue, const QByteArray &nativePath)
 {
     if (errnoValue == ENOENT)
-        return isDirectory(directoryOf(nativePath)) ? err::FileNotFound : err::PathNotFound;
+        return isDirectory(directoryOf(nativePath)) ? quillet::err::FileNotFound : quillet::err::PathNotFound;
     for (const ErrnoNumber &entry : errnoTable) {
         if (entry.errnoValue == errnoValue)
             return entry.number;
     }
-    return err::DeviceIo;
+    return quillet::err::DeviceIo;
 }
 
 int32_t errorNumberFor(int errnoValue, const QString &path)
@@ -70,7 +70,7 @@ int32_t errorNumberFor(int errnoValue, const QString &path)
 
 void raiseFileError(int errnoValue, const QString &path)
 {
-    throw NumberedError(errorNumberFor(errnoValue, path));
+    throw quillet::NumberedError(errorNumberFor(errnoValue, path));
 }
 
 // ---- Sharing -------------------------------------------------------------------------
@@ -90,7 +90,7 @@ void lockOrRaise(int fd, Lock lock)
     if (tryLock(fd, lock))
         return;
     if (errno == EAGAIN || errno == EACCES)
-        throw NumberedError(err::PermissionDenied);
+        throw quillet::NumberedError(quillet::err::PermissionDenied);
 }
 
 // ---- Paths ---------------------------------------------------------------------------

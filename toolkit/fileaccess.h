@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // Open files: the numbered errors of the system's failures and the locks that model the
-// Windows share modes. Failures are raised as toolkit::NumberedError.
+// Windows share modes. Failures are raised as quillet::NumberedError.
 namespace toolkit::files {
 
 // ---- Errors --------------------------------------------------------------------------

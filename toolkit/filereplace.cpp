@@ -3,10 +3,12 @@
 #include "toolkit/codeset.h"
 #include "toolkit/fileaccess.h"
 
+#include <QList>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <dirent.h>
@@ -15,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -354,43 +357,255 @@ void syncDirectory(const QByteArray &directory)
         ::fsync(dir.fd);
 }
 
+// ---- What protects the file ----------------------------------------------------------
+
+// Every extended attribute, by name: the POSIX ACL (system.posix_acl_access) is one.
+using Attributes = QList<std::pair<QByteArray, QByteArray>>;
+
+// The names of the open file's extended attributes that this process may see. A file
+// system that keeps none has none.
+QList<QByteArray> attributeNames(int fd, const QString &path)
+{
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0 && (errno == ENOTSUP || errno == ENOSYS))
+            return {};
+        if (size < 0)
+            raiseFileError(errno, path);
+        QByteArray names(size, Qt::Uninitialized);
+        const ssize_t listed = ::flistxattr(fd, names.data(), size_t(names.size()));
+        if (listed < 0 && errno == ERANGE)
+            continue; // one was added meanwhile
+        if (listed < 0)
+            raiseFileError(errno, path);
+        QList<QByteArray> list = names.left(listed).split('\0');
+        list.removeAll(QByteArray());
+        return list;
+    }
+}
+
+// How the kernel says that this writer may not read or set an attribute, or this file
+// system keep it.
+bool mayNot(int error)
+{
+    return error == EPERM || error == EACCES || error == ENOTSUP;
+}
+
+// The attribute's value; nothing when it went meanwhile, or when this writer may not read
+// it (a user attribute of a file it may write but not read), which readable then tells.
+std::optional<QByteArray> attributeValue(int fd, const QByteArray &name, const QString &path, bool *readable = nullptr)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name.constData(), nullptr, 0);
+        QByteArray value(std::max<ssize_t>(size, 0), Qt::Uninitialized);
+        const ssize_t got = size < 0 ? size : ::fgetxattr(fd, name.constData(), value.data(), size_t(value.size()));
+        if (got < 0 && errno == ERANGE)
+            continue; // it grew meanwhile
+        if (got < 0 && readable && mayNot(errno))
+            *readable = false;
+        else if (got < 0 && errno != ENODATA)
+            raiseFileError(errno, path);
+        if (got < 0)
+            return std::nullopt;
+        value.truncate(got);
+        return value;
+    }
+}
+
+struct Protection {
+    uid_t owner;
+    gid_t group;
+    mode_t mode; // the permission bits, setuid, setgid and sticky among them
+    Attributes attributes;
+    bool allRead = true; // false where an attribute could not be read, so cannot be given
+};
+
+Protection protectionOf(int fd, const struct stat &status, const QString &path)
+{
+    Protection protection{status.st_uid, status.st_gid, mode_t(status.st_mode & 07777), {}};
+    for (const QByteArray &name : attributeNames(fd, path)) {
+        if (const std::optional<QByteArray> value = attributeValue(fd, name, path, &protection.allRead))
+            protection.attributes.append({name, *value});
+    }
+    return protection;
+}
+
+// Gives the new file the owner, group and extended attributes of the old one, before any
+// byte is written, so that the text is never under less protection than it had; the mode
+// comes after the data. Only root can give a file to another user, or to a group its
+// writer is not in, and only root sets attributes of the security namespaces: false where
+// one cannot be given, so that the old file is written in place instead.
+bool giveProtection(int fd, const Protection &protection, const QString &path)
+{
+    if (!protection.allRead)
+        return false;
+    if (::fchown(fd, protection.owner, protection.group) != 0) {
+        if (errno != EPERM)
+            raiseFileError(errno, path);
+        return false;
+    }
+    // What the new file got by itself (the folder's default ACL) goes first.
+    for (const QByteArray &name : attributeNames(fd, path)) {
+        const bool old = std::any_of(protection.attributes.begin(), protection.attributes.end(),
+                                     [&](const auto &attribute) { return attribute.first == name; });
+        if (!old && ::fremovexattr(fd, name.constData()) != 0 && errno != ENODATA) {
+            if (!mayNot(errno))
+                raiseFileError(errno, path);
+            return false;
+        }
+    }
+    for (const auto &[name, value] : protection.attributes) {
+        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0) {
+            if (!mayNot(errno))
+                raiseFileError(errno, path);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Once the data is written: a write takes from the file what the kernel drops on one
+// (setuid and setgid for a writer without CAP_FSETID, a file capability always); they are
+// given back where this writer may. Where it may not (another's file, written in place),
+// the kernel's rule stands, as for any writer of that file.
+void restoreAfterData(int fd, const Protection &protection, const QString &path)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        raiseFileError(errno, path);
+    if (mode_t(status.st_mode & 07777) != protection.mode && ::fchmod(fd, protection.mode) != 0 && errno != EPERM)
+        raiseFileError(errno, path);
+    for (const auto &[name, value] : protection.attributes) {
+        if (attributeValue(fd, name, path))
+            continue;
+        if (::fsetxattr(fd, name.constData(), value.constData(), size_t(value.size()), 0) != 0 && !mayNot(errno))
+            raiseFileError(errno, path);
+    }
+}
+
+// ---- The file the user chose ---------------------------------------------------------
+
+// The name of the open file with no link on the way: from /proc where it is mounted, else
+// by resolving the name the file was opened by. It must still name that very file.
+QByteArray realNameOf(int fd, const QByteArray &native, const QString &path)
+{
+    QByteArray name(PATH_MAX, Qt::Uninitialized);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(self.constData(), name.data(), size_t(name.size()));
+    if (length > 0 && length < name.size() && name.startsWith('/')) {
+        name.truncate(length);
+    } else if (char *resolved = ::realpath(native.constData(), nullptr)) {
+        name = resolved;
+        std::free(resolved);
+    } else {
+        raiseFileError(errno, path);
+    }
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(fd, &opened) != 0)
+        raiseFileError(errno, path);
+    if (::lstat(name.constData(), &named) != 0 || !sameFile(opened, named))
+        raiseFileError(EBUSY, path); // moved or removed meanwhile
+    return name;
+}
+
+bool isLink(const QByteArray &native)
+{
+    struct stat status {};
+    return ::lstat(native.constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// The file a replace works on. The name is opened as given, so the kernel's rules for
+// links and permissions apply (a link it refuses to follow is refused here too); the
+// replace then works on the file that name reaches, under its real name, so a link stays
+// a link.
+struct ChosenFile {
+    QByteArray target;    // the real name of the file, or the name of the file to be made
+    Descriptor old;       // open for writing and locked; none where there is no file yet
+    struct stat status{}; // of the old file
+    bool made = false;    // made through a dangling link by this replace
+};
+
+// Opening the old file for writing checks that it may be written, as replacing it in place
+// would, and carries the exclusive lock until the new file has taken its place.
+void openChosen(const QString &path, ChosenFile &chosen)
+{
+    const QByteArray native = fileNameBytes(path);
+    constexpr int writing = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    chosen.old.fd = ::open(native.constData(), writing);
+    if (chosen.old.fd < 0 && errno == ENOENT && isLink(native)) {
+        // A dangling link: its file is made by the kernel, where it lets this user follow it.
+        chosen.old.fd = ::open(native.constData(), writing | O_CREAT, 0666);
+        if (chosen.old.fd < 0)
+            raiseFileError(errno, path);
+        chosen.made = true;
+    }
+    if (chosen.old.fd < 0) {
+        if (errno != ENOENT)
+            raiseFileError(errno, path);
+        chosen.target = native;
+        return;
+    }
+    if (::fstat(chosen.old.fd, &chosen.status) != 0)
+        raiseFileError(errno, path);
+    chosen.target = realNameOf(chosen.old.fd, native, path);
+    if (!S_ISREG(chosen.status.st_mode))
+        raiseFileError(EISDIR, path); // a device or FIFO is never renamed over
+    lockOrRaise(chosen.old.fd, Lock::Exclusive);
+}
+
+// Takes away the file made through a dangling link, when the replace failed.
+void removeMade(const ChosenFile &chosen)
+{
+    struct stat named {};
+    if (chosen.made && ::lstat(chosen.target.constData(), &named) == 0 && sameFile(named, chosen.status))
+        ::unlink(chosen.target.constData());
+}
+
 // Over the old file itself: what a file with other names, another's file or a file in a
 // fixed directory gets. Not atomic: a failure part-way leaves the file short.
-void writeInPlace(Descriptor &old, const std::function<QByteArrayView()> &nextBytes, const QString &path)
+void writeInPlace(Descriptor &old, const Protection &protection, const std::function<QByteArrayView()> &nextBytes,
+                  const QString &path)
 {
     if (::ftruncate(old.fd, 0) != 0)
         raiseFileError(errno, path);
     writePieces(old.fd, nextBytes, path);
+    restoreAfterData(old.fd, protection, path);
     if (::fsync(old.fd) != 0)
         raiseFileError(errno, path);
     old.close(path);
 }
 
-// The file a write replaces: a symbolic link is followed so that the link stays a link,
-// also one whose file does not exist yet, which the write then creates. A loop of links
-// is left to the write, which reports it.
-QByteArray replacedFile(const QString &path)
+// The replace of the chosen file, which is open and locked where it exists.
+void replaceChosen(ChosenFile &chosen, const std::function<QByteArrayView()> &nextBytes, NewFile newFile,
+                   const QString &path)
 {
-    QByteArray native = fileNameBytes(path);
-    if (char *resolved = ::realpath(native.constData(), nullptr)) {
-        struct stat status {};
-        if (::lstat(native.constData(), &status) == 0 && S_ISLNK(status.st_mode))
-            native = resolved;
-        std::free(resolved);
-        return native;
+    const struct stat &oldStatus = chosen.status;
+    const QByteArray &target = chosen.target;
+    const QByteArray directory = directoryOf(target);
+    const bool replacing = chosen.old.fd >= 0;
+    removeLeftovers(directory, fileNameOf(target));
+    const Protection protection = replacing ? protectionOf(chosen.old.fd, oldStatus, path) : Protection{};
+
+    // Renaming would split the file from its other names.
+    if (replacing && oldStatus.st_nlink > 1)
+        return writeInPlace(chosen.old, protection, nextBytes, path);
+
+    // The setuid, setgid and sticky bits only once the data is written.
+    TemporaryFile temporary(directory, target, replacing ? (protection.mode & 0777) : 0666, newFile);
+    if (!temporary.opened()) {
+        if (replacing && takesNoNewFile(temporary.error()))
+            return writeInPlace(chosen.old, protection, nextBytes, path);
+        raiseFileError(temporary.error(), path);
     }
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat status {};
-        if (::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-            break;
-        QByteArray target(size_t(status.st_size) + 1, Qt::Uninitialized);
-        const ssize_t length = ::readlink(native.constData(), target.data(), size_t(target.size()));
-        if (length <= 0 || length >= target.size())
-            break;
-        target.truncate(length);
-        native = target.startsWith('/') ? target : directoryOf(native) + '/' + target;
-    }
-    return native;
+    if (replacing && !giveProtection(temporary.fd(), protection, path))
+        return writeInPlace(chosen.old, protection, nextBytes, path);
+    writePieces(temporary.fd(), nextBytes, path);
+    if (replacing)
+        restoreAfterData(temporary.fd(), protection, path);
+    temporary.flush(path);
+    temporary.renameOver(target, path);
+    syncDirectory(directory);
 }
 
 } // namespace
@@ -418,51 +633,14 @@ void replaceFile(const QString &path, QByteArrayView bytes)
 
 void replaceFile(const QString &path, const std::function<QByteArrayView()> &nextBytes, NewFile newFile)
 {
-    const QByteArray target = replacedFile(path);
-    const QByteArray directory = directoryOf(target);
-
-    // Opening the old file for writing checks that it may be written, as replacing it in
-    // place would, and carries the exclusive lock until the new file has taken its place.
-    Descriptor old(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat oldStatus {};
-    const bool replacing = old.fd >= 0;
-    if (replacing) {
-        if (::fstat(old.fd, &oldStatus) != 0)
-            raiseFileError(errno, path);
-        if (!S_ISREG(oldStatus.st_mode))
-            raiseFileError(EISDIR, path); // a device or FIFO is never renamed over
-        lockOrRaise(old.fd, Lock::Exclusive);
-    } else if (errno != ENOENT) {
-        raiseFileError(errno, path);
+    ChosenFile chosen;
+    try {
+        openChosen(path, chosen);
+        replaceChosen(chosen, nextBytes, newFile, path);
+    } catch (...) {
+        removeMade(chosen);
+        throw;
     }
-    removeLeftovers(directory, fileNameOf(target));
-
-    // Renaming would split the file from its other names.
-    if (replacing && oldStatus.st_nlink > 1)
-        return writeInPlace(old, nextBytes, path);
-
-    const mode_t mode = replacing ? (oldStatus.st_mode & 07777) : 0666;
-    TemporaryFile temporary(directory, target, mode, newFile);
-    if (!temporary.opened()) {
-        if (replacing && takesNoNewFile(temporary.error()))
-            return writeInPlace(old, nextBytes, path);
-        raiseFileError(temporary.error(), path);
-    }
-    if (replacing) {
-        // Only root can give a file to another user, or to a group its writer is not in.
-        if (::fchown(temporary.fd(), oldStatus.st_uid, oldStatus.st_gid) != 0) {
-            if (errno != EPERM)
-                raiseFileError(errno, path);
-            return writeInPlace(old, nextBytes, path);
-        }
-        // The umask applied at creation; the replaced file's bits are kept whole.
-        if (::fchmod(temporary.fd(), mode) != 0)
-            raiseFileError(errno, path);
-    }
-    writePieces(temporary.fd(), nextBytes, path);
-    temporary.flush(path);
-    temporary.renameOver(target, path);
-    syncDirectory(directory);
 }
 
 } // namespace toolkit::files

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-// Replacing a whole file. Failures are raised as toolkit::NumberedError.
+// Replacing a whole file. Failures are raised as quillet::NumberedError.
 namespace toolkit::files {
 
 // How the new file of a replace is made while it is written. Unnamed (O_TMPFILE) is the
@@ -25,15 +25,23 @@ enum class NewFile { Unnamed, Named };
 // crash leaves nothing behind either; where it had one (Named, or a crash between the two
 // steps), the next replace of the same file removes it.
 //
+// The path is opened as given, so the kernel's rules for links and permissions apply: a
+// link it refuses to follow (fs.protected_symlinks) fails with "permission denied" and
+// changes nothing. A link it follows is followed, not replaced; a dangling one gets its
+// file made where the kernel allows.
+//
+// The new file gets what protects the old one: owner and group, every extended attribute
+// (the POSIX ACL among them) before the data, and the permission bits, setuid, setgid and
+// sticky among them, after it, as a write would clear some of them.
+//
 // Where renaming would change what the user has, the file is written over in place
 // instead (truncated, written, flushed, each step checked): when the directory takes no
 // new file while the file itself may be written, when the file has more than one hard
-// link, and when its owner or group cannot be given back. A failure part-way then leaves
-// the file short, and is reported like any other.
+// link, and when its owner, group or one of its extended attributes cannot be read or given
+// to a new file. A failure part-way then leaves the file short, and is reported like any other.
 //
 // An existing file is held with an exclusive lock while this runs (a reader of these
-// services makes it fail with the sharing violation) and keeps its permission bits, owner
-// and group; a symbolic link is followed, not replaced.
+// services makes it fail with the sharing violation).
 void replaceFile(const QString &path, const std::function<QByteArrayView()> &nextBytes,
                  NewFile newFile = NewFile::Unnamed);
 void replaceFile(const QString &path, QByteArrayView bytes);

@@ -11,7 +11,7 @@
 
 // The runtime's file services: the system code page (codeset.h), errors and sharing
 // (fileaccess.h), replacing a file (filereplace.h), and here reading a whole file.
-// Failures are raised as toolkit::NumberedError.
+// Failures are raised as quillet::NumberedError.
 namespace toolkit::files {
 
 // ---- Large buffers -------------------------------------------------------------------
@@ -26,8 +26,8 @@ void adviseFilledOnce(void *start, size_t bytes);
 // ---- Whole files ---------------------------------------------------------------------
 
 // A write past the process's file size limit (RLIMIT_FSIZE) then fails with EFBIG, which
-// these services report as "File too large", instead of raising SIGXFSZ, which would end
-// the program with the new file half-written. Called once at start-up.
+// these services report as "File size limit exceeded", instead of raising SIGXFSZ, which
+// would end the program with the new file half-written. Called once at start-up.
 void reportFileSizeLimitAsError();
 
 // A file open for reading that holds a shared lock, so no writer of these services can

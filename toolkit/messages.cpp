@@ -1,9 +1,8 @@
 #include "toolkit/messages.h"
 
-#include "toolkit/modal.h"
+#include <quillet/modal.h>
 
 #include <QApplication>
-#include <QMessageBox>
 
 namespace toolkit {
 
@@ -21,16 +20,16 @@ QWidget *ownerOfBox(QWidget *window)
 
 void QtMessageService::showMessage(const QString &prompt)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), prompt, QMessageBox::Ok, ownerOfBox(m_parent));
-    execAndReturnFocus(box);
+    quillet::MessageBox box(QMessageBox::NoIcon, applicationTitle(), prompt, QMessageBox::Ok, ownerOfBox(m_parent));
+    quillet::execAndReturnFocus(box);
 }
 
 bool QtMessageService::askYesNo(const QString &prompt)
 {
-    QMessageBox box(QMessageBox::Question, applicationTitle(), prompt, QMessageBox::Yes | QMessageBox::No,
-                    ownerOfBox(m_parent));
+    quillet::MessageBox box(QMessageBox::Question, applicationTitle(), prompt, QMessageBox::Yes | QMessageBox::No,
+                            ownerOfBox(m_parent));
     box.setDefaultButton(QMessageBox::Yes);
-    return execAndReturnFocus(box) == QMessageBox::Yes;
+    return quillet::execAndReturnFocus(box) == QMessageBox::Yes;
 }
 
 void QtMessageService::beep()

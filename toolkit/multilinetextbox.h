@@ -1,12 +1,14 @@
 #pragma once
 
+#include "toolkit/multilinetextboxhistory.h"
 #include "toolkit/textbuffer.h"
 #include "toolkit/textrows.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QDeadlineTimer>
 
-#include <vector>
+class QMenu;
 
 namespace toolkit {
 
@@ -38,6 +40,8 @@ public:
     // position nearest a point.
     QRect characterRect(qsizetype position);
     qsizetype positionAt(QPoint point);
+    // The context menu of Qt's editors, for the caller to own.
+    QMenu *createStandardContextMenu();
 
 public slots:
     void selectAll();
@@ -70,22 +74,20 @@ protected:
 private:
     enum class Move { NextCharacter, PreviousCharacter, NextWord, PreviousWord, NextRow, PreviousRow,
                       NextPage, PreviousPage, RowStart, RowEnd, TextStart, TextEnd };
-    struct Edit {
-        qsizetype at;
-        QString removed;
-        QString inserted;
-        bool typed;
-    };
 
     bool handleEditingKey(QKeyEvent *event);
     void moveCursor(Move move, bool select);
     qsizetype positionAfter(Move move);
     void type(const QString &typed);
     void erase(bool forward, QTextLayout::CursorMode mode);
+    void deleteSelection();
+    // The user's edit, recorded for undo, and a change of the text with no record of it.
     void apply(qsizetype from, qsizetype to, const QString &with, bool typed);
-    void record(Edit edit);
-    void replay(std::vector<Edit> &from, std::vector<Edit> &to);
+    void change(const EditHistory::Edit &edit);
+    void replay(const std::optional<EditHistory::Edit> &edit);
     void placeCursor(qsizetype position, bool select);
+    // A selection made by the mouse, offered to a middle click elsewhere.
+    void selectRange(qsizetype start, qsizetype end);
     void selectionChanged();
     void offerSelection();
 
@@ -94,6 +96,10 @@ private:
     void setTop(Row top);
     void scrollRows(int rows);
     void updateScrollRange();
+    // The rows shown when the view is scrolled to the end.
+    int rowsShownAtTheEnd();
+    // The scroll bar counts rows: its value is the number of the top row.
+    void syncScrollBar();
     // The top row that shows the given row as the last one in view.
     Row topShowingLast(Row last);
     void ensureCursorVisible();
@@ -108,9 +114,9 @@ private:
     qsizetype m_anchor = 0;
     Row m_top;
     Row m_maxTop;
+    int m_pageRows = 1;
     qreal m_wantedX = -1; // kept through moves up and down
-    std::vector<Edit> m_undo;
-    std::vector<Edit> m_redo;
+    EditHistory m_history;
     bool m_typing = false; // the next typed character joins the last edit
     bool m_cursorShown = false;
     bool m_selecting = false;
@@ -118,6 +124,9 @@ private:
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
     QPoint m_lastMouse;
+    // A press near where a double click was, before this runs out, is a triple click.
+    QDeadlineTimer m_tripleClick;
+    QPoint m_tripleClickPoint;
 };
 
 } // namespace toolkit

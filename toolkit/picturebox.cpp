@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace toolkit {
@@ -30,13 +31,22 @@ QAccessibleInterface *accessiblePictureBox(const QString &className, QObject *ob
 
 } // namespace
 
-PictureBox::PictureBox(QWidget *parent) : QFrame(parent), m_font(std::make_shared<FontObject>(font()))
+PictureBox::PictureBox(QWidget *parent) : QFrame(parent), m_font(std::make_shared<quillet::FontObject>(font()))
 {
     static const bool factoryInstalled = (QAccessible::installFactory(accessiblePictureBox), true);
     Q_UNUSED(factoryInstalled);
-    // A tab stop like any control, a page too, but it draws no focus mark.
-    setFocusPolicy(Qt::StrongFocus);
+    // A tab stop like any control, a page too, but it draws no focus mark. A click takes the
+    // focus only on the box itself (mousePressEvent): Qt would hand a click on a label, which
+    // never takes the focus, to the box under it.
+    setFocusPolicy(Qt::TabFocus);
     setBorder(true);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    if (!childAt(event->position().toPoint()))
+        setFocus(Qt::MouseFocusReason);
+    QFrame::mousePressEvent(event);
 }
 
 void PictureBox::setBorder(bool border)
@@ -57,7 +67,7 @@ void PictureBox::setAutoRedraw(bool autoRedraw)
     update();
 }
 
-void PictureBox::setBackColor(ColorRef color)
+void PictureBox::setBackColor(quillet::ColorRef color)
 {
     m_backColor = color;
     // As in the classic toolkit, a new background colour clears the persistent image.
@@ -66,7 +76,7 @@ void PictureBox::setBackColor(ColorRef color)
     update();
 }
 
-void PictureBox::setForeColor(ColorRef color)
+void PictureBox::setForeColor(quillet::ColorRef color)
 {
     m_foreColor = color;
 }
@@ -76,7 +86,7 @@ void PictureBox::clear()
     m_position = QPoint(0, 0);
     if (m_autoRedraw) {
         resetImage();
-        m_image.fill(toQColor(m_backColor, palette()));
+        m_image.fill(quillet::toQColor(m_backColor, palette()));
     }
     update();
 }
@@ -89,7 +99,7 @@ void PictureBox::printLine(const QString &text)
         resetImage();
         QPainter painter(&m_image);
         painter.setFont(f);
-        painter.setPen(toQColor(m_foreColor, palette()));
+        painter.setPen(quillet::toQColor(m_foreColor, palette()));
         painter.drawText(m_position + QPoint(0, metrics.ascent()), text);
     }
     m_position = QPoint(0, m_position.y() + metrics.height());
@@ -109,7 +119,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         const QRect inside = contentsRect();
         if (m_image.isNull())
-            painter.fillRect(inside, toQColor(m_backColor, palette()));
+            painter.fillRect(inside, quillet::toQColor(m_backColor, palette()));
         else
             painter.drawImage(inside.topLeft(), m_image);
     }
@@ -133,7 +143,7 @@ void PictureBox::resetImage()
         return;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    image.fill(toQColor(m_backColor, palette()));
+    image.fill(quillet::toQColor(m_backColor, palette()));
     if (!m_image.isNull()) {
         QPainter painter(&image);
         painter.drawImage(0, 0, m_image);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/colorref.h"
-#include "toolkit/fontobject.h"
+#include <quillet/colorref.h>
+#include <quillet/fontobject.h>
 
 #include <QFrame>
 #include <QImage>
@@ -12,7 +12,8 @@ namespace toolkit {
 // A picture box: a container for child controls and, with AutoRedraw on, a surface
 // with a persistent image that text is printed into and that repaints itself.
 // Colours are COLORREF values; a system colour reference is resolved when painting.
-// It takes the focus from Tab and from a click, and shows no focus mark.
+// It takes the focus from Tab and from a click on itself (not on a label on it), and shows
+// no focus mark.
 class PictureBox : public QFrame {
     Q_OBJECT
 public:
@@ -23,13 +24,13 @@ public:
     bool AutoRedraw() const { return m_autoRedraw; }
     void setAutoRedraw(bool autoRedraw);
 
-    ColorRef backColor() const { return m_backColor; }
-    void setBackColor(ColorRef color);
-    ColorRef foreColor() const { return m_foreColor; }
-    void setForeColor(ColorRef color);
+    quillet::ColorRef backColor() const { return m_backColor; }
+    void setBackColor(quillet::ColorRef color);
+    quillet::ColorRef foreColor() const { return m_foreColor; }
+    void setForeColor(quillet::ColorRef color);
 
     // The box's own live font object; never replaced, so a holder of it sees every change.
-    const FontRef &fontObject() const { return m_font; }
+    const quillet::FontRef &fontObject() const { return m_font; }
 
     // Fills the image with the background colour and moves the drawing position to 0,0.
     void clear();
@@ -44,6 +45,7 @@ public:
     const QImage &image() const { return m_image; }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -51,9 +53,9 @@ private:
     void resetImage();
 
     bool m_autoRedraw = false;
-    ColorRef m_backColor = SystemButtonFace;
-    ColorRef m_foreColor = SystemButtonText;
-    FontRef m_font;
+    quillet::ColorRef m_backColor = quillet::SystemButtonFace;
+    quillet::ColorRef m_foreColor = quillet::SystemButtonText;
+    quillet::FontRef m_font;
     QImage m_image;
     QPoint m_position;
 };

@@ -1,7 +1,7 @@
 #include "toolkit/tabstrip.h"
 
 #include "toolkit/bandedpaint.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <QMouseEvent>
 #include <QStyleOptionTabWidgetFrame>
@@ -56,7 +56,7 @@ void TabStrip::addTab(const QString &caption, const QString &description)
 int TabStrip::checkedIndex(int index) const
 {
     if (index < 1 || index > count())
-        throw NumberedError(err::SubscriptOutOfRange);
+        throw quillet::NumberedError(quillet::err::SubscriptOutOfRange);
     return index - 1;
 }
 

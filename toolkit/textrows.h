@@ -7,6 +7,8 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace toolkit {
 
@@ -17,19 +19,67 @@ struct Row {
     auto operator<=>(const Row &) const = default;
 };
 
+// How many rows each piece of a text shows, with the sums a scroll bar needs: the rows before
+// a piece, and the piece that holds a row (a Fenwick tree, so that each is a matter of a few
+// steps however many pieces the text has).
+class RowCounts {
+public:
+    void assign(std::vector<qsizetype> counts);
+    // The count of each piece from `count(piece)`.
+    template <typename Count> void assign(qsizetype pieces, Count count);
+    // Gives the counts back, leaving none.
+    std::vector<qsizetype> take();
+    qsizetype size() const { return qsizetype(m_tree.size()); }
+    qsizetype before(qsizetype piece) const;
+    qsizetype total() const { return before(size()); }
+    qsizetype count(qsizetype piece) const { return before(piece + 1) - before(piece); }
+    void add(qsizetype piece, qsizetype rows);
+    // The piece that holds row `row` (which must be less than the total), and the rows before it.
+    qsizetype pieceOf(qsizetype row, qsizetype *rowsBefore) const;
+
+private:
+    // Node i (from 1) holds the sum of the counts of the pieces (i - lowestBit(i), i].
+    static qsizetype lowestBit(qsizetype i) { return i & -i; }
+
+    std::vector<qsizetype> m_tree;
+};
+
+template <typename Count> void RowCounts::assign(qsizetype pieces, Count count)
+{
+    m_tree.assign(size_t(pieces), 0);
+    for (qsizetype i = 1; i <= pieces; ++i) {
+        m_tree[size_t(i - 1)] += count(i - 1);
+        if (const qsizetype parent = i + lowestBit(i); parent <= pieces)
+            m_tree[size_t(parent - 1)] += m_tree[size_t(i - 1)];
+    }
+}
+
 // The layouts of a buffer's pieces, wrapped at a width, made when first asked for and kept
 // only while they are in use, so that what a text costs to show depends on the rows in view
-// and not on the length of the text or of its lines.
+// and not on the length of the text or of its lines. The rows are counted for the whole text
+// all the same: exactly for every piece laid out since the width was set, and estimated from
+// its length for the others.
 class TextRows {
 public:
-    explicit TextRows(const TextBuffer &buffer) : m_buffer(buffer) {}
+    explicit TextRows(TextBuffer &buffer) : m_buffer(buffer) {}
 
     void setFont(const QFont &font);
     void setWidth(qreal width);
-    // After an edit: every layout is made again from the text when next asked for.
-    void clear() { m_layouts.clear(); }
+    // After the buffer's text was set.
+    void reset();
+    // Replaces [from, to) of the buffer's text; the pieces the edit leaves as they were keep
+    // their counts of rows.
+    void replace(qsizetype from, qsizetype to, QStringView with);
     // Drops the layouts not asked for since the last call.
     void dropUnused();
+
+    // The rows of the whole text, the number of a row (how many come before it) and the row
+    // with a number, which is then counted exactly.
+    qsizetype rowCount() const { return m_counts.total(); }
+    qsizetype rowNumber(Row row) const { return m_counts.before(row.piece) + row.line; }
+    Row rowAt(qsizetype number);
+    // Whether a layout changed a count of rows since the last call.
+    bool takeCountsChanged() { return std::exchange(m_countsChanged, false); }
 
     const QTextLayout &layout(qsizetype piece);
     int lineCount(qsizetype piece) { return layout(piece).lineCount(); }
@@ -55,6 +105,12 @@ public:
     qsizetype nextPosition(qsizetype position, QTextLayout::CursorMode mode);
     qsizetype previousPosition(qsizetype position, QTextLayout::CursorMode mode);
 
+    // What a double click at the position selects, as Qt's editors find it: the word or the
+    // run of punctuation that starts there or ends there (QTextCursor's StartOfWord, then
+    // EndOfWord). And what a triple click selects: the line with its line end.
+    std::pair<qsizetype, qsizetype> wordAround(qsizetype position) const;
+    std::pair<qsizetype, qsizetype> lineAround(qsizetype position) const;
+
     // What is shown for the text: every lone surrogate as the replacement character and NUL
     // as its control picture, one for one, so positions stay those of the text.
     static QString shownText(QStringView text);
@@ -65,10 +121,22 @@ private:
         bool used = true;
     };
 
-    const TextBuffer &m_buffer;
+    // The average width of a character, from the start of the text.
+    void measureCharacters();
+    qsizetype estimatedRows(qsizetype piece) const;
+    void estimateAll();
+    // The first piece an edit at `from` may change, and the first piece after an edited
+    // stretch ending at `end` that is as it was (the end of the text if none is).
+    qsizetype firstChangedBy(qsizetype from) const;
+    qsizetype firstUnchangedAfter(qsizetype end) const;
+
+    TextBuffer &m_buffer;
     QFont m_font;
     qreal m_width = 0;
+    qreal m_characterWidth = 1;
     std::unordered_map<qsizetype, Entry> m_layouts;
+    RowCounts m_counts;
+    bool m_countsChanged = false;
 };
 
 } // namespace toolkit

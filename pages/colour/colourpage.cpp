@@ -8,14 +8,6 @@ namespace pages {
 
 namespace {
 
-// Windows colour dialog flags: open with the custom colours shown, offer every colour.
-constexpr int32_t CC_FULLOPEN = 0x2;
-constexpr int32_t CC_ANYCOLOR = 0x100;
-// Windows file dialog flags.
-constexpr int32_t OFN_OVERWRITEPROMPT = 0x2;
-constexpr int32_t OFN_PATHMUSTEXIST = 0x800;
-constexpr int32_t OFN_FILEMUSTEXIST = 0x1000;
-
 const QString &customColourErrorPrefix()
 {
     static const QString prefix = QStringLiteral("Error occurred: ");
@@ -27,20 +19,21 @@ const QString &customColourErrorPrefix()
 void ColourPage::cmdColor_Click()
 {
     m_context.runDialogCommand(PageContext::DialogUse::OwnObject,
-                               [this](dialogs::cCommonDialog &dialog) { chooseColour(dialog); });
+                               [this](quillet::cCommonDialog &dialog) { chooseColour(dialog); });
 }
 
 void ColourPage::cmdColorHook_Click()
 {
     // m_cHookDlg keeps every property set here for the next hooked command.
     m_context.runDialogCommand(PageContext::DialogUse::Hooked,
-                               [this](dialogs::cCommonDialog &dialog) { chooseColour(dialog); });
+                               [this](quillet::cCommonDialog &dialog) { chooseColour(dialog); });
 }
 
-void ColourPage::chooseColour(dialogs::cCommonDialog &dialog)
+void ColourPage::chooseColour(quillet::cCommonDialog &dialog)
 {
     dialog.setTitle(QStringLiteral("Choose a Color"));
-    dialog.setFlags(CC_FULLOPEN | CC_ANYCOLOR);
+    // Open with the custom colours shown, offer every colour.
+    dialog.setFlags(quillet::CC_FULLOPEN | quillet::CC_ANYCOLOR);
     dialog.setRaiseOnCancel(true);
     dialog.setOwnerWindow(m_context.windowHandle());
     dialog.setColor(m_controls.picColor->backColor());
@@ -49,7 +42,7 @@ void ColourPage::chooseColour(dialogs::cCommonDialog &dialog)
     m_context.ShowColorNumber();
 }
 
-void ColourPage::setUpCustomColourDialog(dialogs::cCommonDialog &dialog, const QString &title, int32_t flags)
+void ColourPage::setUpCustomColourDialog(quillet::cCommonDialog &dialog, const QString &title, int32_t flags)
 {
     dialog.setTitle(title);
     dialog.setFilter(QStringLiteral("Custom Colour Set Files (*.CSF)|*.CSF|All Files (*.*)|*.*"));
@@ -63,8 +56,8 @@ void ColourPage::setUpCustomColourDialog(dialogs::cCommonDialog &dialog, const Q
 void ColourPage::cmdSave_Click()
 {
     toolkit::runTrapped(m_context.messages(), customColourErrorPrefix(), [this] {
-        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
-        setUpCustomColourDialog(*dialog, QStringLiteral("Choose File to Save Custom Colours to"), OFN_OVERWRITEPROMPT);
+        const quillet::DialogRef dialog = m_context.dialogFactory().createDialog();
+        setUpCustomColourDialog(*dialog, QStringLiteral("Choose File to Save Custom Colours to"), quillet::OFN_OVERWRITEPROMPT);
         dialog->ShowSaveDialog();
         CustomColours colours;
         for (int16_t index = 0; index < CustomColourCount; ++index)
@@ -80,14 +73,14 @@ void ColourPage::cmdSave_Click()
 void ColourPage::cmdLoadColours_Click()
 {
     toolkit::runTrapped(m_context.messages(), customColourErrorPrefix(), [this] {
-        const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+        const quillet::DialogRef dialog = m_context.dialogFactory().createDialog();
         setUpCustomColourDialog(*dialog, QStringLiteral("Choose Custom Colours File"),
-                                OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
+                                quillet::OFN_PATHMUSTEXIST | quillet::OFN_FILEMUSTEXIST);
         dialog->ShowOpenDialog();
         // A failed read gives its error number as the text, which holds no colour.
         const QString text = QuickFileRead(dialog->FileName());
         m_controls.txtINIFile->setText(text);
-        readCustomColours(text, [&dialog](int16_t index, toolkit::ColorRef colour) {
+        readCustomColours(text, [&dialog](int16_t index, quillet::ColorRef colour) {
             dialog->setCustomColor(index, colour);
         });
     });

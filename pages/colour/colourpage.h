@@ -22,8 +22,8 @@ public:
     void cmdLoadColours_Click();
 
 private:
-    void chooseColour(dialogs::cCommonDialog &dialog);
-    void setUpCustomColourDialog(dialogs::cCommonDialog &dialog, const QString &title, int32_t flags);
+    void chooseColour(quillet::cCommonDialog &dialog);
+    void setUpCustomColourDialog(quillet::cCommonDialog &dialog, const QString &title, int32_t flags);
 
     PageContext &m_context;
     ColourPageControls m_controls;

@@ -17,7 +17,7 @@ QString customColourText(const CustomColours &colours)
     return text;
 }
 
-void readCustomColours(const QString &text, const std::function<void(int16_t index, toolkit::ColorRef colour)> &store)
+void readCustomColours(const QString &text, const std::function<void(int16_t index, quillet::ColorRef colour)> &store)
 {
     int16_t taken = 0;
     qsizetype position = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/colorref.h"
+#include <quillet/colorref.h>
 
 #include <QString>
 
@@ -13,7 +13,7 @@ namespace pages {
 // A custom colour set file holds the component's sixteen custom colours as signed
 // decimal values, CR LF between them and none after the last.
 constexpr int CustomColourCount = 16;
-using CustomColours = std::array<toolkit::ColorRef, CustomColourCount>;
+using CustomColours = std::array<quillet::ColorRef, CustomColourCount>;
 
 // The file's text for the colours at indexes 0 to 15.
 QString customColourText(const CustomColours &colours);
@@ -23,6 +23,6 @@ QString customColourText(const CustomColours &colours);
 // when it is not empty and a CR LF came before it, so a text without any CR LF holds none.
 // At most sixteen values are taken; the rest of the text is ignored. A value that is no
 // 32-bit number raises its conversion error, after the values before it were stored.
-void readCustomColours(const QString &text, const std::function<void(int16_t index, toolkit::ColorRef colour)> &store);
+void readCustomColours(const QString &text, const std::function<void(int16_t index, quillet::ColorRef colour)> &store);
 
 } // namespace pages

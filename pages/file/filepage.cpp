@@ -17,9 +17,10 @@ const QString initialDirectory = QStringLiteral("C:\\QUORVEL");
 const QString saveFileName = QStringLiteral("C:\\QUORVEL\\TEST.HTM");
 const QString crLf = QStringLiteral("\r\n");
 
-constexpr int32_t openFlags = 6144;       // OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST
-constexpr int32_t saveFlags = 2;          // OFN_OVERWRITEPROMPT
-constexpr int32_t multiOpenFlags = 530944; // OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT
+constexpr int32_t openFlags = quillet::OFN_PATHMUSTEXIST | quillet::OFN_FILEMUSTEXIST; // 6144
+constexpr int32_t saveFlags = quillet::OFN_OVERWRITEPROMPT;                            // 2
+constexpr int32_t multiOpenFlags = quillet::OFN_EXPLORER | quillet::OFN_FILEMUSTEXIST | quillet::OFN_PATHMUSTEXIST
+                                   | quillet::OFN_ALLOWMULTISELECT; // 530944
 
 constexpr int32_t True = -1;
 constexpr int32_t False = 0;
@@ -32,9 +33,9 @@ void FilePage::trapped(const std::function<void()> &command)
 }
 
 // The set-up the open, save and multi-open commands share, in their order.
-dialogs::DialogRef FilePage::newObjectDialog(int32_t flags)
+quillet::DialogRef FilePage::newObjectDialog(int32_t flags)
 {
-    const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+    const quillet::DialogRef dialog = m_context.dialogFactory().createDialog();
     dialog->setTitle(objectTitle);
     dialog->setRaiseOnCancel(true);
     dialog->setOwnerWindow(m_context.windowHandle());
@@ -45,7 +46,7 @@ dialogs::DialogRef FilePage::newObjectDialog(int32_t flags)
     return dialog;
 }
 
-void FilePage::showChosenFile(const dialogs::cCommonDialog &dialog)
+void FilePage::showChosenFile(const quillet::cCommonDialog &dialog)
 {
     m_controls.txtFileName->setText(dialog.FileName());
     m_controls.txtFilter->setText(dialog.Filter());
@@ -69,9 +70,9 @@ void FilePage::cmdGlobal_Click()
     QString defaultExtension = QStringLiteral("TXT");
     int32_t flags = 0;
     int32_t flagsEx = 0;
-    dialogs::DialogRef noDialog;
+    quillet::DialogRef noDialog;
 
-    dialogs::DialogFunctions &functions = m_context.dialogFactory().functions();
+    quillet::DialogFunctions &functions = m_context.dialogFactory().functions();
     toolkit::MessageService &messages = m_context.messages();
     if (functions.ChooseOpenFile(fileName, fileTitle, fileMustExist, multiSelect, readOnly, hideReadOnly, filter,
                                  filterIndex, directory, title, defaultExtension, owner, flags, flagsEx, noDialog)) {
@@ -89,7 +90,7 @@ void FilePage::cmdGlobal_Click()
 void FilePage::cmdClassOpen_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = newObjectDialog(openFlags);
+        const quillet::DialogRef dialog = newObjectDialog(openFlags);
         dialog->ShowOpenDialog();
         showChosenFile(*dialog);
     });
@@ -98,7 +99,7 @@ void FilePage::cmdClassOpen_Click()
 void FilePage::cmdClassSave_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = newObjectDialog(saveFlags);
+        const quillet::DialogRef dialog = newObjectDialog(saveFlags);
         dialog->setFileName(saveFileName);
         dialog->ShowSaveDialog();
         // The boxes show the choice whether or not the write succeeded; a failure is told after.
@@ -112,11 +113,11 @@ void FilePage::cmdClassSave_Click()
 void FilePage::cmdMultiOpen_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = newObjectDialog(multiOpenFlags);
+        const quillet::DialogRef dialog = newObjectDialog(multiOpenFlags);
         dialog->ShowOpenDialog();
 
         QString directory;
-        toolkit::StringArray names;
+        quillet::StringArray names;
         int32_t count = 0;
         dialog->SplitMultiSelection(directory, names, count);
         m_controls.txtFilter->setText(dialog->Filter());
@@ -140,7 +141,7 @@ void FilePage::cmdMultiOpen_Click()
 void FilePage::cmdHookOpen_Click()
 {
     trapped([this] {
-        const dialogs::DialogRef dialog = m_context.requireHookDialog();
+        const quillet::DialogRef dialog = m_context.requireHookDialog();
         dialog->setTitle(objectTitle);
         dialog->setRaiseOnCancel(true);
         dialog->setFlags(openFlags);

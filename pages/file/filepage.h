@@ -25,14 +25,14 @@ public:
     void cmdHookOpen_Click();
 
 private:
-    using WindowHandle = toolkit::WindowHandle;
+    using WindowHandle = quillet::WindowHandle;
 
     // Runs an object command with the shared trap: 20001 silent, else "Error: " and the description.
     void trapped(const std::function<void()> &command);
     // A new dialog object with the set-up the open, save and multi-open commands share.
-    dialogs::DialogRef newObjectDialog(int32_t flags);
+    quillet::DialogRef newObjectDialog(int32_t flags);
     // The chosen file's name, the filter read back and the file's text (or the read's error number).
-    void showChosenFile(const dialogs::cCommonDialog &dialog);
+    void showChosenFile(const quillet::cCommonDialog &dialog);
 
     PageContext &m_context;
     FilePageControls m_controls;

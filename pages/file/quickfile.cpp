@@ -1,6 +1,6 @@
 #include "pages/file/quickfile.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 #include "toolkit/messages.h"
 
@@ -10,8 +10,8 @@
 
 namespace pages {
 
-using toolkit::NumberedError;
-namespace err = toolkit::err;
+using quillet::NumberedError;
+namespace err = quillet::err;
 namespace files = toolkit::files;
 
 int32_t QuickFileWrite(QString path, const QString &text)
@@ -31,7 +31,7 @@ int32_t QuickFileWrite(QString path, const QString &text)
 void tellFailedWrite(toolkit::MessageService &messages, const QString &prefix, int32_t written)
 {
     if (written != 0)
-        messages.showMessage(prefix + toolkit::errorDescription(written));
+        messages.showMessage(prefix + quillet::errorDescription(written));
 }
 
 // One length request, one allocation, one read, one conversion. In UTF-8 and ASCII the

@@ -5,12 +5,6 @@
 
 namespace pages {
 
-namespace {
-// Windows font dialog flags: screen fonts, with the effects (colour, underline, strikeout).
-constexpr int32_t CF_SCREENFONTS = 0x1;
-constexpr int32_t CF_EFFECTS = 0x100;
-} // namespace
-
 void AllowDigitsOnly(int16_t &KeyAscii, toolkit::MessageService &messages)
 {
     constexpr int16_t Backspace = 8;
@@ -23,32 +17,33 @@ void AllowDigitsOnly(int16_t &KeyAscii, toolkit::MessageService &messages)
 void FontPage::cmdFont_Click()
 {
     m_context.runDialogCommand(PageContext::DialogUse::OwnObject,
-                               [this](dialogs::cCommonDialog &dialog) { chooseFont(dialog); });
+                               [this](quillet::cCommonDialog &dialog) { chooseFont(dialog); });
 }
 
 void FontPage::cmdFontHooked_Click()
 {
     // m_cHookDlg keeps every property set here for the next hooked command.
     m_context.runDialogCommand(PageContext::DialogUse::Hooked,
-                               [this](dialogs::cCommonDialog &dialog) { chooseFont(dialog); });
+                               [this](quillet::cCommonDialog &dialog) { chooseFont(dialog); });
 }
 
-void FontPage::chooseFont(dialogs::cCommonDialog &dialog)
+void FontPage::chooseFont(quillet::cCommonDialog &dialog)
 {
     toolkit::PictureBox &sample = *m_controls.picFontSample;
     // The sample's own font object, not a copy: what the dialog writes into it shows at once.
     dialog.setFont(sample.fontObject());
     dialog.setFontColor(sample.foreColor());
     dialog.setRaiseOnCancel(true);
-    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
+    // Screen fonts, with the effects (colour, underline, strikeout).
+    dialog.setFlags(quillet::CF_SCREENFONTS | quillet::CF_EFFECTS);
     dialog.setOwnerWindow(m_context.windowHandle());
     dialog.setMinFontSize(toolkit::textToInt32(m_controls.txtFontMin->text()));
     dialog.setMaxFontSize(toolkit::textToInt32(m_controls.txtFontMax->text()));
     dialog.ShowFontDialog();
 
-    const toolkit::FontRef chosen = dialog.Font();
+    const quillet::FontRef chosen = dialog.Font();
     if (!chosen)
-        throw toolkit::NumberedError(toolkit::err::BadArgument, QStringLiteral("The font dialog gave back no font"));
+        throw quillet::NumberedError(quillet::err::BadArgument, QStringLiteral("The font dialog gave back no font"));
     // Only the face name travels this way; the sample keeps its own font object.
     sample.fontObject()->putDefaultProperty(*chosen);
     sample.setForeColor(dialog.FontColor());

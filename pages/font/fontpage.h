@@ -33,7 +33,7 @@ public:
 
 private:
     // The steps both font commands share, on the dialog object the command works with.
-    void chooseFont(dialogs::cCommonDialog &dialog);
+    void chooseFont(quillet::cCommonDialog &dialog);
 
     PageContext &m_context;
     FontPageControls m_controls;

@@ -2,30 +2,25 @@
 
 namespace pages {
 
-namespace {
-// The Windows print dialog's flag that turns it into the print setup dialog.
-constexpr int32_t PD_PRINTSETUP = 0x40;
-} // namespace
-
 void PrintPage::cmdPrint_Click()
 {
-    const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+    const quillet::DialogRef dialog = m_context.dialogFactory().createDialog();
     choosePrinter(*dialog);
     dialog->ShowPrintDialog();
 }
 
 void PrintPage::cmdPrintSetup_Click()
 {
-    const dialogs::DialogRef dialog = m_context.dialogFactory().createDialog();
+    const quillet::DialogRef dialog = m_context.dialogFactory().createDialog();
     choosePrinter(*dialog);
-    dialog->setFlags(PD_PRINTSETUP);
+    dialog->setFlags(quillet::PD_PRINTSETUP);
     dialog->ShowPrintDialog();
 }
 
 void PrintPage::cmdPrintHook_Click()
 {
     // No Flags and no RaiseOnCancel: the dialog shows with whatever the last hooked command left.
-    const dialogs::DialogRef dialog = m_context.requireHookDialog();
+    const quillet::DialogRef dialog = m_context.requireHookDialog();
     dialog->setHookDialog(true);
     choosePrinter(*dialog);
     dialog->ShowPrintDialog();
@@ -33,15 +28,15 @@ void PrintPage::cmdPrintHook_Click()
 
 void PrintPage::cmdPageSetup_Click()
 {
-    showPageSetup(&dialogs::DialogFunctions::PageSetupDialog, false, nullptr);
+    showPageSetup(&quillet::DialogFunctions::PageSetupDialog, false, nullptr);
 }
 
 void PrintPage::cmdHookSetup_Click()
 {
-    showPageSetup(&dialogs::DialogFunctions::HookedPageSetupDialog, true, m_context.requireHookDialog());
+    showPageSetup(&quillet::DialogFunctions::HookedPageSetupDialog, true, m_context.requireHookDialog());
 }
 
-void PrintPage::choosePrinter(dialogs::cCommonDialog &dialog)
+void PrintPage::choosePrinter(quillet::cCommonDialog &dialog)
 {
     dialog.setTitle(QStringLiteral("Choose Printer"));
     dialog.setOwnerWindow(m_context.windowHandle());
@@ -49,18 +44,18 @@ void PrintPage::choosePrinter(dialogs::cCommonDialog &dialog)
     dialog.setTargetPrinter(&m_context.printer());
 }
 
-void PrintPage::showPageSetup(PageSetupFunction function, bool hooked, dialogs::DialogRef eventDialog)
+void PrintPage::showPageSetup(PageSetupFunction function, bool hooked, quillet::DialogRef eventDialog)
 {
-    toolkit::WindowHandle owner = m_context.windowHandle();
+    quillet::WindowHandle owner = m_context.windowHandle();
     // Each argument is a variable of its own: the component may write into any of them,
     // and what it writes is dropped with them when the command ends.
     int32_t flags = 0, paperWidth = 0, paperHeight = 0;
     int32_t marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
     int32_t minMarginLeft = 0, minMarginTop = 0, minMarginRight = 0, minMarginBottom = 0;
     int32_t orientation = 0, paperSize = 0, paperSource = 0, copies = 0, reserved = 0;
-    toolkit::PrinterObject *printer = &m_context.printer();
+    quillet::PrinterObject *printer = &m_context.printer();
     int32_t extendedError = 0;
-    dialogs::DialogFunctions &functions = m_context.dialogFactory().functions();
+    quillet::DialogFunctions &functions = m_context.dialogFactory().functions();
     [[maybe_unused]] const bool confirmed =
         (functions.*function)(owner, flags, paperWidth, paperHeight, marginLeft, marginTop, marginRight,
                               marginBottom, minMarginLeft, minMarginTop, minMarginRight, minMarginBottom,

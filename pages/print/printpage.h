@@ -16,13 +16,13 @@ public:
     void cmdHookSetup_Click();
 
 private:
-    using PageSetupFunction = decltype(&dialogs::DialogFunctions::PageSetupDialog);
+    using PageSetupFunction = decltype(&quillet::DialogFunctions::PageSetupDialog);
 
     // Title, owner and printer, shared by the three print dialog commands.
-    void choosePrinter(dialogs::cCommonDialog &dialog);
+    void choosePrinter(quillet::cCommonDialog &dialog);
     // One page setup call; the two commands differ only in the function, the hook flag
     // and the object that raises the events.
-    void showPageSetup(PageSetupFunction function, bool hooked, dialogs::DialogRef eventDialog);
+    void showPageSetup(PageSetupFunction function, bool hooked, quillet::DialogRef eventDialog);
 
     PageContext &m_context;
 };

@@ -1,6 +1,5 @@
-#include "quillet/testing/colourfontprintdriver.h"
+#include <quillet/testing/colourfontprintdriver.h>
 
-#include "quillet/fontdialog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -15,6 +14,10 @@ namespace quillet::testing {
 
 namespace {
 
+// The roles by which the font dialog's style items tell their weight and slant (quillet/README.md).
+constexpr int StyleWeightRole = Qt::UserRole;
+constexpr int StyleItalicRole = Qt::UserRole + 1;
+
 // A missing control or item means the dialog is not the one the script expects: the
 // helpers warn and report it, and the queued forms then cancel rather than answer a
 // different question.
@@ -25,6 +28,30 @@ T *control(QDialog &dialog, const char *name)
     if (!found)
         qWarning("dialog driver: the dialog has no control named %s", name);
     return found;
+}
+
+// The style row with this weight and slant (the weight taken as bold from 600 up, as Windows does).
+bool selectStyle(QListWidget *list, std::optional<int> weight, std::optional<bool> italic)
+{
+    if (!list || !list->currentItem())
+        return false;
+    const QListWidgetItem *current = list->currentItem();
+    const bool bold = weight ? *weight >= 600 : current->data(StyleWeightRole).toInt() >= 600;
+    const bool slanted = italic ? *italic : current->data(StyleItalicRole).toBool();
+    for (int row = 0; row < list->count(); ++row) {
+        const QListWidgetItem *item = list->item(row);
+        if ((item->data(StyleWeightRole).toInt() >= 600) == bold && item->data(StyleItalicRole).toBool() == slanted) {
+            list->setCurrentRow(row);
+            return true;
+        }
+    }
+    qWarning("dialog driver: the style list has no style of weight %d%s", bold ? 700 : 400, slanted ? ", italic" : "");
+    return false;
+}
+
+bool isFontDialog(const QDialog &dialog)
+{
+    return dialog.inherits("quillet::FontDialog");
 }
 
 bool selectItem(QListWidget *list, const QString &text)
@@ -61,12 +88,12 @@ void pressOk(QDialog &dialog)
     dialog.accept();
 }
 
-void chooseColor(QColorDialog &dialog, toolkit::ColorRef color)
+void chooseColor(QColorDialog &dialog, ColorRef color)
 {
-    dialog.setCurrentColor(toolkit::toQColor(color));
+    dialog.setCurrentColor(toQColor(color));
 }
 
-bool addCustomColor(QColorDialog &dialog, toolkit::ColorRef color)
+bool addCustomColor(QColorDialog &dialog, ColorRef color)
 {
     chooseColor(dialog, color);
     for (auto *button : dialog.findChildren<QPushButton *>()) {
@@ -79,7 +106,7 @@ bool addCustomColor(QColorDialog &dialog, toolkit::ColorRef color)
     return false;
 }
 
-void pickColor(toolkit::ColorRef color)
+void pickColor(ColorRef color)
 {
     whenDialogAppears<QColorDialog>([color](QColorDialog *dialog) {
         chooseColor(*dialog, color);
@@ -87,13 +114,17 @@ void pickColor(toolkit::ColorRef color)
     });
 }
 
-bool chooseFont(FontDialog &dialog, const FontPick &pick)
+bool chooseFont(QDialog &dialog, const FontPick &pick)
 {
+    if (!isFontDialog(dialog)) {
+        qWarning("dialog driver: the dialog is no font dialog of the component");
+        return false;
+    }
     bool done = true;
     if (!pick.face.isEmpty())
         done &= selectItem(control<QListWidget>(dialog, "faceList"), pick.face);
-    if (pick.style)
-        done &= selectItem(control<QListWidget>(dialog, "styleList"), *pick.style);
+    if (pick.weight || pick.italic)
+        done &= selectStyle(control<QListWidget>(dialog, "styleList"), pick.weight, pick.italic);
     if (pick.size) {
         auto *box = control<QSpinBox>(dialog, "sizeBox");
         done &= box != nullptr;
@@ -124,7 +155,10 @@ bool chooseFont(FontDialog &dialog, const FontPick &pick)
 
 void pickFont(const FontPick &pick)
 {
-    whenDialogAppears<FontDialog>([pick](FontDialog *dialog) { okOrCancel(*dialog, chooseFont(*dialog, pick)); });
+    whenDialogAppears<QDialog>([pick](QDialog *dialog) {
+        if (isFontDialog(*dialog))
+            okOrCancel(*dialog, chooseFont(*dialog, pick));
+    });
 }
 
 bool choosePrintCopies(QPrintDialog &dialog, int copies)

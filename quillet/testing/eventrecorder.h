@@ -1,9 +1,9 @@
 #pragma once
 
-// A window's stand-in for the hook events: records them in order and answers DialogOK
-// as told, so tests can check which events a hooked dialog raises and that a refusal holds.
+/// @file
+/// A window's stand-in for the hook events.
 
-#include "dialogs/commondialog.h"
+#include <quillet/ccommondialog.h>
 
 #include <QStringList>
 
@@ -11,18 +11,21 @@
 
 namespace quillet::testing {
 
-class EventRecorder : public dialogs::DialogEvents {
+/// Records the hook events in order and answers DialogOK as told, so that tests can check which
+/// events a hooked dialog raises and that a refusal holds.
+class EventRecorder : public DialogEvents {
 public:
+    /// The events' names, in order, as the contract spells them.
     QStringList events;
-    // The hDlg that InitDIalog handed over.
-    dialogs::WindowHandle initHandle = 0;
-    // The hDlg of every event that carries one, in order.
-    QList<dialogs::WindowHandle> handles;
-    // DialogOK refuses this many OKs before it lets one through.
+    /// The hDlg that InitDIalog handed over.
+    WindowHandle initHandle = 0;
+    /// The hDlg of every event that carries one, in order.
+    QList<WindowHandle> handles;
+    /// DialogOK refuses this many OKs before it lets one through.
     int refuseOks = 0;
-    // DialogOK raises this error instead of answering.
+    /// DialogOK raises this error instead of answering.
     std::optional<int32_t> failOnOk;
-    // InitDIalog raises this error once it has recorded the event.
+    /// InitDIalog raises this error once it has recorded the event.
     std::optional<int32_t> failOnInit;
 
     void DialogClose() override { events << QStringLiteral("DialogClose"); }
@@ -30,25 +33,25 @@ public:
     {
         events << QStringLiteral("DialogOK");
         if (failOnOk)
-            throw toolkit::NumberedError(*failOnOk);
+            throw NumberedError(*failOnOk);
         if (refuseOks > 0) {
             --refuseOks;
             bCancel = true;
         }
     }
-    void FileChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("FileChange"), hDlg); }
-    void FolderChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("FolderChange"), hDlg); }
-    void InitDIalog(dialogs::WindowHandle hDlg) override
+    void FileChange(WindowHandle hDlg) override { note(QStringLiteral("FileChange"), hDlg); }
+    void FolderChange(WindowHandle hDlg) override { note(QStringLiteral("FolderChange"), hDlg); }
+    void InitDIalog(WindowHandle hDlg) override
     {
         note(QStringLiteral("InitDIalog"), hDlg);
         initHandle = hDlg;
         if (failOnInit)
-            throw toolkit::NumberedError(*failOnInit);
+            throw NumberedError(*failOnInit);
     }
-    void TypeChange(dialogs::WindowHandle hDlg) override { note(QStringLiteral("TypeChange"), hDlg); }
+    void TypeChange(WindowHandle hDlg) override { note(QStringLiteral("TypeChange"), hDlg); }
 
 private:
-    void note(const QString &event, dialogs::WindowHandle hDlg)
+    void note(const QString &event, WindowHandle hDlg)
     {
         events << event;
         handles << hDlg;

@@ -1,6 +1,6 @@
-#include "quillet/testing/filedriver.h"
+#include <quillet/testing/filedriver.h>
 
-#include "quillet/testing/dialogdriver.h"
+#include <quillet/testing/dialogdriver.h>
 
 #include <QAbstractButton>
 #include <QComboBox>

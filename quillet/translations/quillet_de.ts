@@ -64,6 +64,10 @@
         <translation>Ungültiges Argument</translation>
     </message>
     <message>
+        <source>Dialogs can be made and shown only on the GUI thread</source>
+        <translation>Dialoge können nur im GUI-Thread erstellt und angezeigt werden</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>OK</translation>
     </message>

@@ -1,7 +1,7 @@
 #include "app/ftest.h"
 #include "app/layout.h"
-#include "dialogs/testing/recordingdialog.h"
-#include "dialogs/testing/scriptedmessages.h"
+#include "../support/recordingdialog.h"
+#include "../support/scriptedmessages.h"
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 
@@ -71,8 +71,8 @@ constexpr Expected Controls[] = {
 };
 
 struct World {
-    dialogs::testing::RecordingFactory factory;
-    dialogs::testing::ScriptedMessages messages;
+    doubles::RecordingFactory factory;
+    doubles::ScriptedMessages messages;
     app::fTest window{factory, messages};
 
     QWidget *get(const QString &name) const { return window.control(name); }

@@ -1,7 +1,7 @@
 #include "../support/imagetesting.h"
 #include "app/ftest.h"
-#include "dialogs/testing/recordingdialog.h"
-#include "dialogs/testing/scriptedmessages.h"
+#include "../support/recordingdialog.h"
+#include "../support/scriptedmessages.h"
 #include "toolkit/picturebox.h"
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
@@ -14,16 +14,17 @@
 
 #include <array>
 #include <memory>
+#include <quillet/testing/objectcount.h>
 
 using imagetesting::inkBounds;
 
-using dialogs::testing::Outcome;
+using doubles::Outcome;
 
 namespace {
 
 struct World {
-    dialogs::testing::RecordingFactory factory;
-    dialogs::testing::ScriptedMessages messages;
+    doubles::RecordingFactory factory;
+    doubles::ScriptedMessages messages;
     app::fTest window{factory, messages};
 
     template <class T>
@@ -80,26 +81,26 @@ private:
 
 
 // A component whose CentreDialog fails, as the real one does for a handle it does not know.
-class FailingCentreFactory : public dialogs::testing::RecordingFactory {
+class FailingCentreFactory : public doubles::RecordingFactory {
 public:
-    class Dialog : public dialogs::testing::RecordingDialog {
+    class Dialog : public doubles::RecordingDialog {
     public:
         using RecordingDialog::RecordingDialog;
-        void CentreDialog(dialogs::WindowHandle, const dialogs::CentreTarget &) override
+        void CentreDialog(quillet::WindowHandle, const quillet::CentreTarget &) override
         {
-            throw toolkit::NumberedError(toolkit::err::UnknownWindowHandle);
+            throw quillet::NumberedError(quillet::err::UnknownWindowHandle);
         }
     };
-    dialogs::DialogRef createDialog() override { return std::make_shared<Dialog>(std::make_shared<dialogs::testing::Recorder>()); }
+    quillet::DialogRef createDialog() override { return std::make_shared<Dialog>(std::make_shared<doubles::Recorder>()); }
 };
 
 // A component that cannot make the window's first dialog object, m_cHookDlg.
-class NoHookFactory : public dialogs::testing::RecordingFactory {
+class NoHookFactory : public doubles::RecordingFactory {
 public:
-    dialogs::DialogRef createDialog() override
+    quillet::DialogRef createDialog() override
     {
         if (m_refused++ == 0)
-            throw toolkit::NumberedError(toolkit::err::NotAvailable);
+            throw quillet::NumberedError(quillet::err::NotAvailable);
         return RecordingFactory::createDialog();
     }
 
@@ -112,7 +113,7 @@ private:
 class FTestTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QCOMPARE(dialogs::cCommonDialog::liveObjects(), 0); }
+    void init() { QCOMPARE(quillet::testing::liveDialogObjects(), 0); }
 
     void startUpStacksThePagesAndShowsFile()
     {
@@ -136,7 +137,7 @@ private slots:
         World world;
         QVERIFY(world.window.hookDialog());
         QCOMPARE(world.factory.recorder().created, 1);
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), 1);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 1);
         QCOMPARE(world.factory.log(), QStringList());
         QVERIFY(world.messages.shown.isEmpty());
     }
@@ -159,7 +160,7 @@ private slots:
         QCOMPARE(number->text(), QStringLiteral("&H8000000F"));
         auto *sample = world.window.findChild<toolkit::PictureBox *>(QStringLiteral("picFontSample"));
         QVERIFY(sample);
-        QVERIFY(!inkBounds(sample->image(), toolkit::toQColor(sample->backColor(), sample->palette())).isEmpty());
+        QVERIFY(!inkBounds(sample->image(), quillet::toQColor(sample->backColor(), sample->palette())).isEmpty());
     }
 
     // A screen reader that comes before the window was first shown finds every control.
@@ -177,7 +178,7 @@ private slots:
     {
         World world;
         toolkit::PictureBox *sample = world.get<toolkit::PictureBox>("picFontSample");
-        const QColor background = toolkit::toQColor(sample->backColor(), sample->palette());
+        const QColor background = quillet::toQColor(sample->backColor(), sample->palette());
         const QFontMetrics metrics(sample->fontObject()->font());
         const QImage first = sample->image().copy();
         const QRect ink = inkBounds(first, background);
@@ -212,7 +213,7 @@ private slots:
         World world;
         auto *number = world.get<toolkit::TextBox>("txtColorNo");
         number->setText(QStringLiteral("typed by the user"));
-        world.get<toolkit::PictureBox>("picColor")->setBackColor(toolkit::ColorRef(backColor));
+        world.get<toolkit::PictureBox>("picColor")->setBackColor(quillet::ColorRef(backColor));
         world.window.ShowColorNumber();
         QCOMPARE(number->text(), shown);
     }
@@ -252,19 +253,19 @@ private slots:
         const QStringList oneClick{"HelpCommand=11", "HelpFile=\"C:\\WINNT\\HELP\\WORDPAD.HLP\"", "ShowHelp"};
         int liveDuringShow = -1;
         Outcome watch;
-        watch.during = [&](dialogs::cCommonDialog &) { liveDuringShow = dialogs::cCommonDialog::liveObjects(); };
+        watch.during = [&](quillet::cCommonDialog &) { liveDuringShow = quillet::testing::liveDialogObjects(); };
         world.factory.script(watch);
 
         QTest::mouseClick(help, Qt::LeftButton);
         QCOMPARE(world.factory.log(), oneClick);
         QCOMPARE(world.factory.recorder().created, 2);
         QCOMPARE(liveDuringShow, 2);
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), 1);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 1);
 
         QTest::mouseClick(help, Qt::LeftButton);
         QCOMPARE(world.factory.log(), oneClick + oneClick);
         QCOMPARE(world.factory.recorder().created, 3);
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), 1);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 1);
         QVERIFY(world.messages.shown.isEmpty());
     }
 
@@ -282,10 +283,10 @@ private slots:
         QFETCH(int, number);
         QFETCH(QStringList, shown);
         World world;
-        world.factory.script(Outcome::error(number, toolkit::errorDescription(number)));
+        world.factory.script(Outcome::error(number, quillet::errorDescription(number)));
         QTest::mouseClick(world.get<QPushButton>("cmdHelp"), Qt::LeftButton);
         QCOMPARE(world.messages.shown, shown);
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), 1);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 1);
     }
 
     void closeReleasesTheHookedObject()
@@ -295,11 +296,11 @@ private slots:
             world.showWindow();
             QVERIFY(world.window.close());
             QCOMPARE(world.window.hookDialog(), nullptr);
-            QCOMPARE(dialogs::cCommonDialog::liveObjects(), 0);
+            QCOMPARE(quillet::testing::liveDialogObjects(), 0);
             QVERIFY(world.messages.asked.isEmpty());
             QVERIFY(world.messages.shown.isEmpty());
         }
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), 0);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 0);
     }
 
     // Without m_cHookDlg a hooked command reports that it cannot run; nothing else happens.
@@ -318,9 +319,9 @@ private slots:
         QFETCH(bool, startUpFailed);
         QFETCH(QString, button);
         NoHookFactory refusing;
-        dialogs::testing::RecordingFactory recording;
-        dialogs::testing::RecordingFactory &factory = startUpFailed ? refusing : recording;
-        dialogs::testing::ScriptedMessages messages;
+        doubles::RecordingFactory recording;
+        doubles::RecordingFactory &factory = startUpFailed ? refusing : recording;
+        doubles::ScriptedMessages messages;
         app::fTest window(factory, messages);
         if (!startUpFailed)
             QVERIFY(window.close());
@@ -330,17 +331,17 @@ private slots:
         qobject_cast<QAbstractButton *>(window.control(button))->click();
         QCOMPARE(messages.shown, QStringList{"Error: This dialog is not available"});
         QCOMPARE(factory.log(), QStringList());
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), 0);
+        QCOMPARE(quillet::testing::liveDialogObjects(), 0);
     }
 
     void afterCloseTheWindowHearsNoMoreEvents()
     {
         World world;
-        const dialogs::DialogRef kept = world.window.hookDialog();
+        const quillet::DialogRef kept = world.window.hookDialog();
         QVERIFY(world.window.close());
         kept->setHookDialog(true);
-        kept->raiseInitDialog(5);
-        QCOMPARE(kept->raiseDialogOK(), false);
+        doubles::raiseInitDialog(*kept, 5);
+        QCOMPARE(doubles::raiseDialogOK(*kept), false);
         QCOMPARE(world.factory.log(), QStringList{"HookDialog=-1"});
         QVERIFY(world.messages.asked.isEmpty());
     }
@@ -348,15 +349,15 @@ private slots:
     void initDialogCentresAsTheOptionsSay()
     {
         World world;
-        const dialogs::DialogRef hook = world.window.hookDialog();
+        const quillet::DialogRef hook = world.window.hookDialog();
         hook->setHookDialog(true);
         world.factory.log().clear();
 
-        hook->raiseInitDialog(0x10004);
+        doubles::raiseInitDialog(*hook, 0x10004);
         world.get<QRadioButton>("optType(1)")->click();
-        hook->raiseInitDialog(0x10008);
+        doubles::raiseInitDialog(*hook, 0x10008);
         world.get<QRadioButton>("optType(0)")->click();
-        hook->raiseInitDialog(12);
+        doubles::raiseInitDialog(*hook, 12);
         QCOMPARE(world.factory.log(), (QStringList{"CentreDialog(65540, Window)", "CentreDialog(65544, Screen)",
                                                    "CentreDialog(12, Window)"}));
     }
@@ -364,13 +365,13 @@ private slots:
     void initDialogTrapsNothing()
     {
         FailingCentreFactory factory;
-        dialogs::testing::ScriptedMessages messages;
+        doubles::ScriptedMessages messages;
         app::fTest window(factory, messages);
         try {
             window.m_cHookDlg_InitDIalog(7);
             QFAIL("the error did not reach the caller");
-        } catch (const toolkit::NumberedError &e) {
-            QCOMPARE(e.number(), int(toolkit::err::UnknownWindowHandle));
+        } catch (const quillet::NumberedError &e) {
+            QCOMPARE(e.number(), int(quillet::err::UnknownWindowHandle));
         }
         QVERIFY(messages.shown.isEmpty());
     }
@@ -402,25 +403,25 @@ private slots:
     void dialogOKThroughTheHookedObject()
     {
         World world;
-        const dialogs::DialogRef hook = world.window.hookDialog();
+        const quillet::DialogRef hook = world.window.hookDialog();
         hook->setHookDialog(true);
         world.messages.answers = {false, true};
-        QCOMPARE(hook->raiseDialogOK(), true);
-        QCOMPARE(hook->raiseDialogOK(), false);
+        QCOMPARE(doubles::raiseDialogOK(*hook), true);
+        QCOMPARE(doubles::raiseDialogOK(*hook), false);
         QCOMPARE(world.messages.asked.size(), 2);
     }
 
     void otherEventsChangeNothing()
     {
         World world;
-        const dialogs::DialogRef hook = world.window.hookDialog();
+        const quillet::DialogRef hook = world.window.hookDialog();
         hook->setHookDialog(true);
         world.factory.log().clear();
         const QImage sample = world.get<toolkit::PictureBox>("picFontSample")->image().copy();
-        hook->raiseDialogClose();
-        hook->raiseFileChange(4);
-        hook->raiseFolderChange(4);
-        hook->raiseTypeChange(4);
+        doubles::raiseDialogClose(*hook);
+        doubles::raiseFileChange(*hook, 4);
+        doubles::raiseFolderChange(*hook, 4);
+        doubles::raiseTypeChange(*hook, 4);
         QCOMPARE(world.factory.log(), QStringList());
         QVERIFY(world.messages.asked.isEmpty());
         QVERIFY(world.messages.shown.isEmpty());

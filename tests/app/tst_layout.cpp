@@ -1,7 +1,7 @@
 #include "app/ftest.h"
 #include "app/layout.h"
-#include "dialogs/testing/recordingdialog.h"
-#include "dialogs/testing/scriptedmessages.h"
+#include "../support/recordingdialog.h"
+#include "../support/scriptedmessages.h"
 #include "toolkit/commandbutton.h"
 #include "toolkit/picturebox.h"
 #include "toolkit/tabstrip.h"
@@ -102,8 +102,8 @@ class LayoutTest : public QObject {
     Q_OBJECT
 private:
     struct World {
-        dialogs::testing::RecordingFactory factory;
-        dialogs::testing::ScriptedMessages messages;
+        doubles::RecordingFactory factory;
+        doubles::ScriptedMessages messages;
         app::fTest window{factory, messages};
     };
 
@@ -256,6 +256,49 @@ private slots:
         for (qsizetype i = expected.size() - 1; i >= 0; --i)
             backwards << expected.at(i);
         QCOMPARE(walk(Qt::ShiftModifier), backwards);
+    }
+
+    // A click on a label changes no focus: keys typed after it go on into the box that had the
+    // focus, on every page. The Print page has no text box; its button keeps the focus.
+    void clickOnALabelKeepsTheFocus_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("File, Chosen Filter") << 1 << "txtFileName" << "lblInfo(1)";
+        QTest::newRow("File, Contents") << 1 << "txtContents" << "lblInfo(0)";
+        QTest::newRow("Colour, Number:") << 2 << "txtColorNo" << "lblNumber";
+        QTest::newRow("Font, Min Size:") << 3 << "txtFontMax" << "lblInfo(5)";
+        QTest::newRow("Print, Printer:") << 4 << "cmdPrint" << "lblInfo(9)";
+    }
+    void clickOnALabelKeepsTheFocus()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, focused);
+        QFETCH(QString, label);
+        World world;
+        world.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&world.window));
+        qobject_cast<toolkit::TabStrip *>(world.window.control(QStringLiteral("tabContents")))->setSelectedIndex(page);
+        QWidget *box = world.window.control(focused);
+        QWidget *caption = world.window.control(label);
+        QVERIFY(box->isVisible() && caption->isVisible());
+
+        if (qobject_cast<QAbstractButton *>(box))
+            box->setFocus(Qt::TabFocusReason); // a click would press it
+        else
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QTest::mouseClick(caption, Qt::LeftButton, {}, caption->rect().center());
+        QCOMPARE(QApplication::focusWidget(), box);
+
+        const QString before = captionOf(box);
+        // Digits, which the font size boxes take too.
+        QTest::keyClicks(nullptr, QStringLiteral("12"));
+        if (!qobject_cast<QAbstractButton *>(box))
+            QVERIFY2(captionOf(box).contains(QStringLiteral("12")), qPrintable(captionOf(box)));
+        else
+            QCOMPARE(captionOf(box), before);
     }
 
     void windowItself()

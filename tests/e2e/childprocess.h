@@ -11,6 +11,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +58,10 @@ public:
         return m_pid > 0;
     }
 
+    // Leaves the child to end with this process (the signal it gets when its parent dies),
+    // for one that must outlive every user of it here.
+    void leaveToEndWithThisProcess() { m_pid = -1; }
+
     void stop()
     {
         if (m_pid <= 0)
@@ -70,5 +75,25 @@ public:
 private:
     pid_t m_pid = -1;
 };
+
+// Reads the line a child writes to the pipe once it is ready (an X server its display, a
+// bus its address), without the line end. False when the child closes the pipe first or
+// writes no line within a minute, which is taken to mean it is stuck.
+inline bool readLineFrom(int fd, std::string &line)
+{
+    line.clear();
+    pollfd ready{fd, POLLIN, 0};
+    for (;;) {
+        const int polled = poll(&ready, 1, 60000);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        char c;
+        if (polled <= 0 || read(fd, &c, 1) != 1)
+            return false;
+        if (c == '\n')
+            return true;
+        line += c;
+    }
+}
 
 } // namespace e2e

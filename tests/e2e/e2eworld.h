@@ -4,8 +4,8 @@
 // sees every box and answers the hooked OK's question (Yes unless told otherwise).
 
 #include "app/ftest.h"
-#include "dialogs/testing/scriptedmessages.h"
-#include "quillet/functions.h"
+#include "../support/scriptedmessages.h"
+#include <quillet/functions.h>
 #include "toolkit/tabstrip.h"
 
 #include <QTabBar>
@@ -15,7 +15,7 @@ namespace e2e {
 
 struct World {
     quillet::Factory factory;
-    dialogs::testing::ScriptedMessages messages;
+    doubles::ScriptedMessages messages;
     app::fTest window{factory, messages};
 
     template <class T>

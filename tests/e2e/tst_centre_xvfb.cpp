@@ -2,18 +2,23 @@
 // test's own with no window manager, so that the server takes each configure as sent. Until
 // it is mapped, Qt's native window keeps the size it was created with; the centring must not
 // send that size to the server, or a window manager framing the dialog maps it shrunk.
+// Last, under openbox: a dialog centred on a window shown a moment before, which openbox
+// places only as it maps it.
 
+#include "windowmanager.h"
 #include "xvfbserver.h"
+#include "xwindow.h"
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -24,10 +29,15 @@
 
 namespace {
 
+xcb_connection_t *x11Connection()
+{
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
 // The size the X server has for a window, asked of the server itself.
 std::optional<QSize> serverSize(QWidget *window)
 {
-    xcb_connection_t *connection = qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_connection_t *connection = x11Connection();
     xcb_get_geometry_reply_t *reply =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_window_t(window->winId())), nullptr);
     if (!reply)
@@ -50,21 +60,21 @@ public:
 };
 
 // Centres the dialog at its start, then notes what size the server has for it at that moment.
-class CentringEvents : public dialogs::DialogEvents {
+class CentringEvents : public quillet::DialogEvents {
 public:
-    CentringEvents(dialogs::cCommonDialog &object, QWidget *owner) : m_object(object), m_owner(owner) {}
+    CentringEvents(quillet::cCommonDialog &object, QWidget *owner) : m_object(object), m_owner(owner) {}
     void DialogClose() override {}
     void DialogOK(bool &) override {}
-    void FileChange(dialogs::WindowHandle) override {}
-    void FolderChange(dialogs::WindowHandle) override {}
-    void TypeChange(dialogs::WindowHandle) override {}
-    void InitDIalog(dialogs::WindowHandle hDlg) override
+    void FileChange(quillet::WindowHandle) override {}
+    void FolderChange(quillet::WindowHandle) override {}
+    void TypeChange(quillet::WindowHandle) override {}
+    void InitDIalog(quillet::WindowHandle hDlg) override
     {
         if (m_owner)
             m_object.CentreDialog(hDlg, m_owner.data());
         else
-            m_object.CentreDialog(hDlg, &toolkit::ScreenObject::instance());
-        dialog = toolkit::HandleTable::instance().widget(hDlg);
+            m_object.CentreDialog(hDlg, &quillet::ScreenObject::instance());
+        dialog = quillet::HandleTable::instance().widget(hDlg);
         qtSize = dialog->size();
         onServer = serverSize(dialog);
     }
@@ -74,7 +84,7 @@ public:
     std::optional<QSize> onServer;
 
 private:
-    dialogs::cCommonDialog &m_object;
+    quillet::cCommonDialog &m_object;
     QPointer<QWidget> m_owner;
 };
 
@@ -114,6 +124,57 @@ private slots:
         QVERIFY(events.qtSize.width() >= 420 && events.qtSize.height() >= 260);
         QCOMPARE(serverSize(&dialog), std::optional<QSize>(dialog.size()));
         QCOMPARE(dialog.size(), events.qtSize);
+    }
+
+    // A program shows its window and at once a hooked dialog that centres itself on it. The
+    // window manager places the window only as it maps it, after the centring: the dialog
+    // must end centred on where the window is then, frames and all.
+    void centredOnAWindowJustShown()
+    {
+        e2e::WindowManager windowManager;
+        std::string error;
+        QVERIFY2(windowManager.start(qgetenv("DISPLAY").toStdString(),
+                                     QDir::currentPath().toStdString() + "/openbox-centre.log", error),
+                 error.c_str());
+        // A window on the screen's left half first, so that openbox puts the next one off the
+        // screen's centre.
+        QWidget occupier;
+        occupier.setGeometry(0, 0, 600, 900);
+        occupier.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&occupier));
+        QWidget owner;
+        owner.resize(500, 400);
+        owner.show();
+        quillet::CommonDialog object;
+        object.setHookDialog(true);
+        CentringEvents events(object, &owner);
+        object.subscribe(&events);
+        quillet::HookedDialog<LaidOutDialog> dialog(object, &owner);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY2(events.dialog == &dialog, "the start hook did not run");
+
+        // The frames as the user sees them, read once the window manager has framed both.
+        xcb_connection_t *connection = x11Connection();
+        const auto frameOf = [connection](QWidget *window) {
+            const auto native = xcb_window_t(window->winId());
+            const xcb_window_t frame = e2e::outermost(connection, native);
+            return frame != native && e2e::isViewable(connection, native) ? e2e::onRoot(connection, frame) : QRect();
+        };
+        const auto offCentre = [&] {
+            const QRect a = frameOf(&dialog);
+            const QRect b = frameOf(&owner);
+            if (a.isEmpty() || b.isEmpty())
+                return QSize(-1, -1);
+            // Integer centring leaves half a pixel where the sizes differ by an odd number.
+            return QSize(std::abs((a.left() + a.right()) - (b.left() + b.right())) / 2,
+                         std::abs((a.top() + a.bottom()) - (b.top() + b.bottom())) / 2);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(offCentre(), QSize(0, 0), 10000);
+        // Where openbox put the window, not where Qt had it nor the screen's centre.
+        QVERIFY2(frameOf(&owner).topLeft() != QPoint(0, 0), "openbox left the window where Qt had it");
+        QVERIFY2(std::abs(frameOf(&owner).center().x() - owner.screen()->geometry().center().x()) > 100,
+                 "openbox put the window on the screen's centre");
     }
 };
 

@@ -3,7 +3,7 @@
 
 #include "e2eworld.h"
 
-#include "quillet/testing/dialogdriver.h"
+#include <quillet/testing/dialogdriver.h>
 #include "toolkit/picturebox.h"
 
 #include <QComboBox>
@@ -50,7 +50,7 @@ void answerFontDialog(Seen &seen, const QString &face, const QString &colour, bo
 }
 
 // The sample line drawn by hand on a box like the window's.
-QImage drawnBy(const toolkit::PictureBox &like, const QFont &font, toolkit::ColorRef colour)
+QImage drawnBy(const toolkit::PictureBox &like, const QFont &font, quillet::ColorRef colour)
 {
     toolkit::PictureBox box;
     box.setPalette(like.palette());
@@ -105,8 +105,8 @@ private slots:
         QCOMPARE(seen.face, QStringLiteral("DejaVu Serif"));
         QVERIFY(w.messages.shown.isEmpty());
         QCOMPARE(sample.fontObject()->Name(), QStringLiteral("DejaVu Serif"));
-        QCOMPARE(sample.foreColor(), toolkit::rgb(255, 0, 0));
-        QCOMPARE(sample.image(), drawnBy(sample, QFont(QStringLiteral("DejaVu Serif"), 14), toolkit::rgb(255, 0, 0)));
+        QCOMPARE(sample.foreColor(), quillet::rgb(255, 0, 0));
+        QCOMPARE(sample.image(), drawnBy(sample, QFont(QStringLiteral("DejaVu Serif"), 14), quillet::rgb(255, 0, 0)));
     }
 
     void cancelLeavesSample_data() { commands_data(); }
@@ -119,7 +119,7 @@ private slots:
         toolkit::PictureBox &sample = *w.get<toolkit::PictureBox>("picFontSample");
         const QImage before = sample.image();
         const QFont fontBefore = sample.fontObject()->font();
-        const toolkit::ColorRef colourBefore = sample.foreColor();
+        const quillet::ColorRef colourBefore = sample.foreColor();
 
         Seen seen;
         answerFontDialog(seen, QStringLiteral("DejaVu Serif"), QStringLiteral("Red"), false);

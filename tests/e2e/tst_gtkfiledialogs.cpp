@@ -7,10 +7,10 @@
 
 #include "../quillet/filetestsupport.h"
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/filechooser.h"
 #include "quillet/fileflags.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/testing/filedriver.h>
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 
 #include "xvfbserver.h"
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 
 #include <QApplication>
 #include <QDir>
@@ -55,7 +55,7 @@ private slots:
         owner->show();
         QVERIFY(QTest::qWaitForWindowExposed(owner));
         quillet::CommonDialog object;
-        object.setOwnerWindow(toolkit::HandleTable::instance().handleOf(owner));
+        object.setOwnerWindow(quillet::HandleTable::instance().handleOf(owner));
         object.setRaiseOnCancel(raiseOnCancel);
         // A suggested name that exists: GTK's open dialog can show no other.
         QTemporaryDir folder;
@@ -83,13 +83,13 @@ private slots:
         int32_t raised = 0;
         try {
             object.ShowOpenDialog();
-        } catch (const toolkit::NumberedError &error) {
+        } catch (const quillet::NumberedError &error) {
             raised = error.number();
         }
 
         QVERIFY2(native, "the platform theme offered no native file dialog (is qt6-gtk-platformtheme installed?)");
         QVERIFY(owner.isNull());
-        QCOMPARE(raised, raiseOnCancel ? dialogs::CancelError : 0);
+        QCOMPARE(raised, raiseOnCancel ? quillet::CancelError : 0);
         QCOMPARE(object.FileName(), kept);
     }
 };

@@ -3,7 +3,7 @@
 
 #include "e2eworld.h"
 
-#include "quillet/testing/dialogdriver.h"
+#include <quillet/testing/dialogdriver.h>
 
 #include <QLabel>
 #include <QPageSetupDialog>
@@ -21,7 +21,7 @@ struct Seen {
     bool hookRaisesOnCancel = false;
 };
 
-void cancelNextDialog(Seen &seen, const dialogs::DialogRef &hook)
+void cancelNextDialog(Seen &seen, const quillet::DialogRef &hook)
 {
     quillet::testing::whenModalAppears([&seen, hook](QWidget *modal) {
         if (qobject_cast<QPrintDialog *>(modal))

@@ -3,6 +3,7 @@
 // clicks through the X server (xdotool). Where to click comes from the same window built
 // offscreen in the test itself.
 
+#include "../support/filetesting.h"
 #include "closerequest.h"
 #include "e2eworld.h"
 #include "xvfbserver.h"
@@ -18,6 +19,10 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -25,7 +30,7 @@ const QString MainTitle = QStringLiteral("Velmora Quillet Tester");
 const QString BoxTitle = QStringLiteral("Velmora Quillet");
 const QString NoDisplayLine =
     QStringLiteral("velmora-quillet-tester: no display to open the window on; run it with QT_QPA_PLATFORM=offscreen "
-                   "or under Xvfb (xvfb-run bash scripts/start.sh)\n");
+                   "or under Xvfb (xvfb-run -a velmora-quillet-tester)\n");
 
 // Every file under a folder, by its path in the folder, with its bytes.
 QMap<QString, QByteArray> filesUnder(const QString &folder)
@@ -57,6 +62,8 @@ private slots:
     void focusReturnsToTheDialogAfterNo_data();
     void focusReturnsToTheDialogAfterNo();
     void homeHoldsNothingNew();
+    void saveOverTheFileSizeLimitEndsNothing();
+    void saveThroughARefusedLinkChangesNothing();
     void displayOption_data();
     void displayOption();
     void destroyedWindowEndsTheProgram_data();
@@ -66,8 +73,9 @@ private:
     // A new home and work folder for the next run.
     bool newRun();
     // Starts the program on the test's server (DISPLAY set unless told otherwise) in a home
-    // of its own, from a work folder of its own (newRun() unless already made).
-    bool start(const QStringList &arguments = {}, bool withDisplay = true);
+    // of its own, from a work folder of its own (newRun() unless already made); inChild runs
+    // in the program's process before it starts.
+    bool start(const QStringList &arguments = {}, bool withDisplay = true, const std::function<void()> &inChild = {});
     // Waits for the program to end; false if it does not within a generous time.
     bool ended();
     // What the program has said so far and whether it still runs, for a failure's message.
@@ -157,7 +165,7 @@ bool ProgramTest::newRun()
            && chosen.write("chosen") == 6;
 }
 
-bool ProgramTest::start(const QStringList &arguments, bool withDisplay)
+bool ProgramTest::start(const QStringList &arguments, bool withDisplay, const std::function<void()> &inChild)
 {
     if (m_home.isEmpty() && !newRun())
         return false;
@@ -171,6 +179,8 @@ bool ProgramTest::start(const QStringList &arguments, bool withDisplay)
         environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(m_server.display()));
     m_program = std::make_unique<QProcess>();
     m_program->setProcessEnvironment(environment);
+    if (inChild)
+        m_program->setChildProcessModifier(inChild);
     m_program->setWorkingDirectory(m_work);
     m_program->start(QStringLiteral(VELMORA_TESTER_PROGRAM), arguments);
     return m_program->waitForStarted();
@@ -432,6 +442,86 @@ void ProgramTest::homeHoldsNothingNew()
     QCOMPARE(filesUnder(m_home), before);
 }
 
+// Under a file size limit (ulimit -f) smaller than the text, a save fails as any failed save
+// does: nothing is written, a message box tells, and the program runs on. The limit's
+// signal, SIGXFSZ, would end it, as it ends a program that does not ignore it.
+void ProgramTest::saveOverTheFileSizeLimitEndsNothing()
+{
+    QVERIFY(start({}, true, [] {
+        const rlimit bytes{4, 4};
+        ::setrlimit(RLIMIT_FSIZE, &bytes);
+    }));
+    const QString mainWindow = waitForWindow(MainTitle);
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(QStringLiteral("the window did not come up: ") + programState()));
+
+    // The open puts chosen.txt's six bytes into the Contents box; the save writes them.
+    const std::pair<const char *, const char *> commands[] = {{"cmdClassOpen", "chosen.txt"},
+                                                              {"cmdClassSave", "saved.htm"}};
+    for (const auto &[button, typed] : commands) {
+        press(mainWindow, 1, button);
+        const QString dialog = waitForFocusAwayFrom(mainWindow);
+        QVERIFY2(!dialog.isEmpty(), button);
+        xdotool({QStringLiteral("type"), QString::fromLatin1(typed)});
+        key("Return");
+        if (!closes(dialog))
+            QFAIL(qPrintable(QString::fromLatin1(button) + QStringLiteral(" stayed up: ") + windowsReport()));
+    }
+    const QString told = waitForWindow(BoxTitle);
+    QVERIFY2(!told.isEmpty(), qPrintable(QStringLiteral("the failed save was not told: ") + windowsReport()));
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), told, 5000);
+    key("Return");
+    QVERIFY2(QTest::qWaitFor([&] { return focusedWindow() == mainWindow; }, 5000), qPrintable(windowsReport()));
+    QCOMPARE(m_program->state(), QProcess::Running);
+    QVERIFY2(!QFile::exists(m_work + QStringLiteral("/saved.htm")), "a save past the limit left a file");
+    QVERIFY2(closeProgram(mainWindow), "the program did not end after its window's close request");
+    QCOMPARE(m_program->exitStatus(), QProcess::NormalExit);
+}
+
+// A save through a link the kernel refuses to follow (another user's link in a sticky,
+// world-writable folder, with fs.protected_symlinks on) is refused and told, and the file
+// the link points to stays as it was: the name the dialog gives is opened as given.
+void ProgramTest::saveThroughARefusedLinkChangesNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root: it makes a link of another user's");
+    filetesting::ProtectedSymlinks protection;
+    QVERIFY2(protection.ok(), "cannot turn fs.protected_symlinks on");
+    QVERIFY(newRun());
+    const QString secret = m_root.filePath(QStringLiteral("secret.txt"));
+    const QString sticky = m_work + QStringLiteral("/sticky");
+    const QString link = sticky + QStringLiteral("/report.txt");
+    QFile secretFile(secret);
+    QVERIFY(secretFile.open(QIODevice::WriteOnly) && secretFile.write("secret") == 6);
+    secretFile.close();
+    QVERIFY(QDir().mkpath(sticky) && ::chmod(QFile::encodeName(sticky).constData(), 01777) == 0);
+    QVERIFY(QFile::link(secret, link));
+    constexpr uid_t anotherUser = 4321; // the kernel asks only that it be neither the writer nor the folder's owner
+    QVERIFY(::lchown(QFile::encodeName(link).constData(), anotherUser, anotherUser) == 0);
+    QVERIFY(start());
+    const QString mainWindow = waitForWindow(MainTitle);
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(QStringLiteral("the window did not come up: ") + programState()));
+
+    press(mainWindow, 1, "cmdClassSave");
+    const QString dialog = waitForFocusAwayFrom(mainWindow);
+    QVERIFY2(!dialog.isEmpty(), "no save dialog came up");
+    xdotool({QStringLiteral("type"), QStringLiteral("sticky/report.txt")});
+    key("Return");
+    if (!closes(dialog))
+        QFAIL(qPrintable(QStringLiteral("the save dialog stayed up: ") + windowsReport()));
+    const QString told = waitForWindow(BoxTitle);
+    QVERIFY2(!told.isEmpty(), qPrintable(QStringLiteral("the refused save was not told: ") + windowsReport()));
+    QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), told, 5000);
+    key("Return");
+    QVERIFY2(QTest::qWaitFor([&] { return focusedWindow() == mainWindow; }, 5000), qPrintable(windowsReport()));
+
+    QVERIFY(secretFile.open(QIODevice::ReadOnly));
+    QCOMPARE(secretFile.readAll(), QByteArray("secret"));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), secret);
+    QCOMPARE(QDir(sticky).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("report.txt")});
+    QVERIFY2(closeProgram(mainWindow), "the program did not end after its window's close request");
+}
+
 void ProgramTest::displayOption_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -447,9 +537,10 @@ void ProgramTest::displayOption_data()
         << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-display"), display,
                        QStringLiteral("-style"), QStringLiteral("Fusion")}
         << true;
+    QTest::newRow("-display, -reverse") << QStringList{QStringLiteral("-display"), display, QStringLiteral("-reverse")}
+                                        << true;
     QTest::newRow("-display of no server") << QStringList{QStringLiteral("-display"), QStringLiteral(":%1").arg(unused)}
                                            << false;
-    QTest::newRow("-display with no name") << QStringList{QStringLiteral("-display")} << false;
 }
 
 // Qt's own options work without DISPLAY; a display that cannot be reached gets the program's

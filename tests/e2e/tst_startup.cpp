@@ -2,7 +2,7 @@
 
 #include "e2eworld.h"
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QPrinter>
 #include <QtTest>
@@ -15,10 +15,10 @@ private slots:
         e2e::World world;
         world.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&world.window));
-        QVERIFY(!toolkit::PrinterObject::instance().isCreated());
+        QVERIFY(!quillet::PrinterObject::instance().isCreated());
 
         QPrinter &printer = world.window.printer().printer();
-        QVERIFY(toolkit::PrinterObject::instance().isCreated());
+        QVERIFY(quillet::PrinterObject::instance().isCreated());
         QCOMPARE(&world.window.printer().printer(), &printer);
     }
 };

@@ -12,10 +12,10 @@
 
 #include "app/tester.h"
 #include "quillet/fontdialog.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/filedriver.h>
 #include "toolkit/picturebox.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 #include "toolkit/tabstrip.h"
 #include "toolkit/textbox.h"
 #include "toolkit/twips.h"
@@ -38,6 +38,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <quillet/testing/objectcount.h>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,8 +48,8 @@
 
 #include <memory>
 
-using dialogs::cCommonDialog;
-using toolkit::ColorRef;
+using quillet::cCommonDialog;
+using quillet::ColorRef;
 
 namespace {
 
@@ -63,41 +64,6 @@ bool underWindowManager()
     return !qEnvironmentVariableIsEmpty("VELMORA_E2E_WINDOW_MANAGER");
 }
 
-// Where the X server has an X window, on the root, border included.
-QRect onRoot(xcb_connection_t *connection, xcb_window_t window)
-{
-    xcb_get_geometry_reply_t *geometry =
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-    if (!geometry)
-        return {};
-    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, window, geometry->root, 0, 0), nullptr);
-    QRect rect;
-    if (origin) {
-        const int border = geometry->border_width;
-        rect = QRect(origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
-                     geometry->height + 2 * border);
-    }
-    std::free(origin);
-    std::free(geometry);
-    return rect;
-}
-
-// The X window that holds a widget's top-level window on the root: the window manager's frame,
-// or the window itself where nothing frames it.
-xcb_window_t outermost(xcb_connection_t *connection, xcb_window_t window)
-{
-    for (;;) {
-        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
-        const bool top = !tree || tree->parent == tree->root;
-        const xcb_window_t parent = tree ? tree->parent : window;
-        std::free(tree);
-        if (top)
-            return window;
-        window = parent;
-    }
-}
-
 xcb_connection_t *x11Connection()
 {
     auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -108,7 +74,7 @@ xcb_connection_t *x11Connection()
 QRect serverClientArea(QWidget *widget)
 {
     xcb_connection_t *connection = x11Connection();
-    return connection ? onRoot(connection, xcb_window_t(widget->window()->winId())) : QRect();
+    return connection ? e2e::onRoot(connection, xcb_window_t(widget->window()->winId())) : QRect();
 }
 
 // What the X server has of a widget's top-level window with its frame, as the user sees it.
@@ -122,18 +88,18 @@ QRect serverFrame(QWidget *widget)
     // The window manager makes its frame first, fits it round the window and places it, and
     // maps it last: the window is then viewable.
     const auto framed = [connection, window] {
-        const xcb_window_t frame = outermost(connection, window);
-        return e2e::isViewable(connection, window) && frame != window && onRoot(connection, frame).contains(onRoot(connection, window));
+        const xcb_window_t frame = e2e::outermost(connection, window);
+        return e2e::isViewable(connection, window) && frame != window && e2e::onRoot(connection, frame).contains(e2e::onRoot(connection, window));
     };
     if (!underWindowManager())
-        return onRoot(connection, window);
+        return e2e::onRoot(connection, window);
     // It may still move the frame into place after mapping it: the place counts once it holds.
     QRect frame;
     const bool settled = QTest::qWaitFor(
         [&] {
             const QRect before = frame;
             QTest::qWait(50);
-            frame = framed() ? onRoot(connection, outermost(connection, window)) : QRect();
+            frame = framed() ? e2e::onRoot(connection, e2e::outermost(connection, window)) : QRect();
             return frame.isValid() && frame == before;
         },
         10000);
@@ -271,7 +237,7 @@ std::shared_ptr<BoxSeen> answerBox(QMessageBox::StandardButton press)
         seen->icon = box->icon();
         if (QAbstractButton *preset = box->defaultButton())
             seen->defaultButton = box->standardButton(preset);
-        seen->liveObjects = cCommonDialog::liveObjects();
+        seen->liveObjects = quillet::testing::liveDialogObjects();
         if (QAbstractButton *button = box->button(press))
             button->click();
         else
@@ -521,10 +487,10 @@ bool tst_WindowXvfb::click(const char *button)
     if (!guard.leftOpen.isEmpty())
         m_problem = QStringLiteral("%1 left open what nothing answered: %2")
                         .arg(QLatin1String(button), guard.leftOpen.join(QStringLiteral(", ")));
-    else if (cCommonDialog::liveObjects() != 1)
+    else if (quillet::testing::liveDialogObjects() != 1)
         m_problem = QStringLiteral("after %1, %2 dialog objects are alive instead of m_cHookDlg alone")
                         .arg(QLatin1String(button))
-                        .arg(cCommonDialog::liveObjects());
+                        .arg(quillet::testing::liveDialogObjects());
     return m_problem.isEmpty();
 }
 
@@ -592,7 +558,7 @@ void tst_WindowXvfb::startsAsLaidOut()
         QVERIFY2(!get(hidden)->isVisible(), hidden);
     QCOMPARE(text("txtColorNo"), QStringLiteral("&H8000000F"));
     QVERIFY(get<QRadioButton>("optType(0)")->isChecked());
-    QCOMPARE(cCommonDialog::liveObjects(), 1);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 1);
     QVERIFY(QTest::qWaitFor([&window] { return serverShows(&window); }, 10000));
 }
 
@@ -809,7 +775,7 @@ void tst_WindowXvfb::colour()
     QCOMPARE(picColor->backColor(), colour);
     QCOMPARE(text("txtColorNo"), number);
     const QRect centre(picColor->mapToGlobal(picColor->rect().center()), QSize(1, 1));
-    QTRY_COMPARE(onServer(centre).pixel(0, 0), toolkit::toQColor(colour).rgb());
+    QTRY_COMPARE(onServer(centre).pixel(0, 0), quillet::toQColor(colour).rgb());
 }
 
 void tst_WindowXvfb::customColoursRoundTrip()
@@ -844,7 +810,7 @@ void tst_WindowXvfb::customColoursRoundTrip()
     look.confirm = false;
     look.whileUp = [offered](QDialog *) {
         for (int i = 0; i < 16; ++i)
-            *offered << QString::number(toolkit::fromQColor(QColorDialog::customColor(i)));
+            *offered << QString::number(quillet::fromQColor(QColorDialog::customColor(i)));
     };
     answerDialog(&m_tester->window, look);
     QVERIFY2(click("cmdColor"), qPrintable(m_problem));
@@ -865,8 +831,8 @@ void tst_WindowXvfb::font_data()
     QTest::addColumn<QByteArray>("button");
     QTest::addColumn<QString>("face");
     QTest::addColumn<ColorRef>("colour");
-    QTest::newRow("plain") << QByteArray("cmdFont") << "DejaVu Serif" << toolkit::rgb(255, 0, 0);
-    QTest::newRow("hooked") << QByteArray("cmdFontHooked") << "DejaVu Sans Mono" << toolkit::rgb(0, 0, 255);
+    QTest::newRow("plain") << QByteArray("cmdFont") << "DejaVu Serif" << quillet::rgb(255, 0, 0);
+    QTest::newRow("hooked") << QByteArray("cmdFontHooked") << "DejaVu Sans Mono" << quillet::rgb(0, 0, 255);
 }
 
 void tst_WindowXvfb::font()
@@ -951,7 +917,7 @@ void tst_WindowXvfb::sizeFieldKeys()
         QCOMPARE(bellsRung(), 0);
         QCOMPARE(box->text(), before);
     }
-    QCOMPARE(cCommonDialog::liveObjects(), 1);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 1);
 }
 
 void tst_WindowXvfb::print_data()
@@ -986,7 +952,7 @@ void tst_WindowXvfb::print()
     QVERIFY(selectTab(4));
     // The commands only show their dialogs. A page painted onto the program's printer (the PDF
     // printer, on a machine without printers) would land in this file.
-    QPrinter &printer = toolkit::PrinterObject::instance().printer();
+    QPrinter &printer = quillet::PrinterObject::instance().printer();
     const QString output = path(QStringLiteral("printed-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
     printer.setOutputFileName(output);
 
@@ -1032,7 +998,7 @@ void tst_WindowXvfb::tabSwitching()
     for (const int tab : {1, 2, 3, 4, 4, 2})
         QVERIFY2(selectTab(tab), qPrintable(QStringLiteral("tab %1 does not show its page alone").arg(tab)));
     QCOMPARE(get<toolkit::TabStrip>("tabContents")->selectedIndex(), 2);
-    QCOMPARE(cCommonDialog::liveObjects(), 1);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 1);
 }
 
 void tst_WindowXvfb::closeReleasesEverything()
@@ -1041,7 +1007,7 @@ void tst_WindowXvfb::closeReleasesEverything()
     sendCloseRequest(&window);
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(!window.hookDialog());
-    QCOMPARE(cCommonDialog::liveObjects(), 0);
+    QCOMPARE(quillet::testing::liveDialogObjects(), 0);
 }
 
 int main(int argc, char **argv)

@@ -1,9 +1,11 @@
 #pragma once
 
-// An X server of the test's own: Xvfb on a display it picks itself. It goes when this object
-// goes, and with the test process if that dies first, so no run leaves a server behind.
+// An X server of the test's own: Xvfb on a display it picks itself, with a session bus of
+// the test's own (sessionbus.h). The server goes when this object goes, and with the test
+// process if that dies first, so no run leaves a server behind.
 
 #include "childprocess.h"
+#include "sessionbus.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,15 +14,15 @@
 #include <string>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace e2e {
 
 class XvfbServer {
 public:
-    // Starts Xvfb and waits until it names its display. False, with the reason in error,
-    // when it cannot be started or dies first. Its own output goes to logPath.
+    // Starts Xvfb and waits until it names its display, then the session bus. False, with
+    // the reason in error, when either cannot be started or Xvfb dies first. Their own
+    // output goes to logPath (the bus's to logPath.bus).
     bool start(const std::string &logPath, std::string &error)
     {
         int fds[2];
@@ -40,6 +42,10 @@ public:
         if (!named) {
             stop();
             error = "Xvfb named no display (is the xvfb package installed? its output is in " + logPath + ")";
+            return false;
+        }
+        if (!SessionBus::start(m_display, logPath + ".bus", error)) {
+            stop();
             return false;
         }
         return true;
@@ -78,25 +84,13 @@ private:
         std::fprintf(stderr, "cannot run Xvfb: %s\n", std::strerror(errno));
     }
 
-    // A server that has not named its display within a minute is taken to be stuck.
     bool readDisplay(int fd)
     {
         std::string number;
-        pollfd ready{fd, POLLIN, 0};
-        for (;;) {
-            const int polled = poll(&ready, 1, 60000);
-            if (polled < 0 && errno == EINTR)
-                continue;
-            char c;
-            if (polled <= 0 || read(fd, &c, 1) != 1)
-                break;
-            if (c == '\n') {
-                m_display = ":" + number;
-                return !number.empty();
-            }
-            number += c;
-        }
-        return false;
+        if (!readLineFrom(fd, number) || number.empty())
+            return false;
+        m_display = ":" + number;
+        return true;
     }
 
     ChildProcess m_server;

@@ -15,10 +15,15 @@ function(run WHAT)
   set(run_output "${output}" PARENT_SCOPE)
 endfunction()
 
-# run_example(<what> <program>): the example must print the colour the driver picked.
+# run_example(<what> <program> [<expected output>]): the program must succeed and print what
+# is expected; by default the colour the example's driver picked.
 function(run_example WHAT PROGRAM)
+  set(expected "Choose a colour: &HFF0000\n")
+  if(ARGC GREATER 2)
+    set(expected "${ARGV2}")
+  endif()
   execute_process(COMMAND "${PROGRAM}" RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0 OR NOT output STREQUAL "Choose a colour: &HFF0000\n")
+  if(NOT result EQUAL 0 OR NOT output STREQUAL expected)
     fail("${WHAT} ended with ${result}, printing:\n" "${output}" "${errors}")
   endif()
 endfunction()

@@ -1,12 +1,13 @@
 #include "pages/colour/colourpage.h"
 
 #include "pagetestsupport.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <QtTest>
+#include <quillet/testing/objectcount.h>
 
-using dialogs::testing::Outcome;
-using toolkit::ColorRef;
+using doubles::Outcome;
+using quillet::ColorRef;
 
 namespace {
 
@@ -14,7 +15,7 @@ namespace {
 // and can make that redraw fail.
 class ColourContext : public pagetest::FakeContext {
 public:
-    ColourContext(dialogs::DialogFactory &factory, toolkit::PictureBox &picColor)
+    ColourContext(quillet::DialogFactory &factory, toolkit::PictureBox &picColor)
         : FakeContext(factory), m_picColor(picColor)
     {
     }
@@ -24,7 +25,7 @@ public:
         FakeContext::ShowColorNumber();
         numbersShownFor << m_picColor.backColor();
         if (numberError != 0)
-            throw toolkit::NumberedError(numberError);
+            throw quillet::NumberedError(numberError);
     }
 
     QList<ColorRef> numbersShownFor;
@@ -35,7 +36,7 @@ private:
 };
 
 struct ColourWorld {
-    dialogs::testing::RecordingFactory factory;
+    doubles::RecordingFactory factory;
     toolkit::PictureBox picColor;
     toolkit::MultiLineTextBox txtINIFile;
     ColourContext context{factory, picColor};
@@ -117,7 +118,7 @@ private slots:
                 << hooked << Outcome::error(20005, "The colour dialog is broken") << 0 << before
                 << QList<ColorRef>{} << QStringList{"Error: The colour dialog is broken"};
             QTest::addRow("%s, number fails", which)
-                << hooked << colourChosen(blue) << int32_t(toolkit::err::Overflow) << blue
+                << hooked << colourChosen(blue) << int32_t(quillet::err::Overflow) << blue
                 << QList<ColorRef>{blue} << QStringList{"Error: Overflow"};
         }
     }
@@ -134,7 +135,7 @@ private slots:
         world.picColor.setBackColor(0xC0FFEE);
         world.context.numberError = numberError;
         world.factory.script(outcome);
-        const int liveBefore = dialogs::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         world.click(hooked);
 
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(world.context.numbersShownFor, numbersShownFor);
         QCOMPARE(world.context.messageService.shown, messages);
         // The plain command's own object is gone on every path; m_cHookDlg stays.
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     }
 
     void hookedChoiceLeavesItsPropertiesOnHookDialog()
@@ -151,7 +152,7 @@ private slots:
         world.factory.script(colourChosen(255));
         world.page.cmdColorHook_Click();
 
-        const dialogs::DialogRef hook = world.context.hookDialog();
+        const quillet::DialogRef hook = world.context.hookDialog();
         QVERIFY(hook->HookDialog());
         QVERIFY(hook->RaiseOnCancel());
         QCOMPARE(hook->Flags(), 258);

@@ -3,16 +3,16 @@
 #include "pages/colour/colourpage.h"
 
 #include "pagetestsupport.h"
-#include "quillet/functions.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/eventrecorder.h"
+#include <quillet/functions.h>
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/eventrecorder.h>
 
 #include <QColorDialog>
 #include <QStandardPaths>
 #include <QtTest>
 
 using quillet::testing::whenDialogAppears;
-using toolkit::ColorRef;
+using quillet::ColorRef;
 
 namespace {
 
@@ -57,7 +57,7 @@ private slots:
         world.click(hooked);
 
         // The dialog opened at the picture box's start-up colour and its choice came back.
-        QCOMPARE(startedAt.rgb(), toolkit::toQColor(toolkit::SystemButtonFace).rgb());
+        QCOMPARE(startedAt.rgb(), quillet::toQColor(quillet::SystemButtonFace).rgb());
         QCOMPARE(world.picColor.backColor(), blue);
         QCOMPARE(world.context.colorNumberCalls, 1);
         QVERIFY(world.context.messageService.shown.isEmpty());
@@ -107,7 +107,7 @@ private slots:
         world.page.cmdColorHook_Click();
 
         QVERIFY(upWhenRefused);
-        QCOMPARE(colourWhenRefused, toolkit::SystemButtonFace);
+        QCOMPARE(colourWhenRefused, quillet::SystemButtonFace);
         QCOMPARE(numbersWhenRefused, 0);
         QCOMPARE(events.events, (QStringList{"InitDIalog", "DialogOK", "DialogOK", "DialogClose"}));
         QCOMPARE(world.picColor.backColor(), blue);

@@ -3,15 +3,16 @@
 
 #include "../support/failingdisk.h"
 #include "pagetestsupport.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 
 #include <QtTest>
 
 #include <optional>
+#include <quillet/testing/objectcount.h>
 
-using dialogs::testing::Outcome;
+using doubles::Outcome;
 using pages::CustomColours;
-using toolkit::ColorRef;
+using quillet::ColorRef;
 
 namespace {
 
@@ -49,7 +50,7 @@ QStringList readAll(const QString &text, int32_t &error)
         pages::readCustomColours(text, [&stored](int16_t index, ColorRef colour) {
             stored << QStringLiteral("%1=%2").arg(index).arg(colour);
         });
-    } catch (const toolkit::NumberedError &e) {
+    } catch (const quillet::NumberedError &e) {
         error = e.number();
     }
     return stored;
@@ -140,7 +141,7 @@ private slots:
 
         const CustomColours c = distinctColours();
         const int32_t none = 0;
-        const int32_t typeMismatch = toolkit::err::TypeMismatch;
+        const int32_t typeMismatch = quillet::err::TypeMismatch;
         QTest::newRow("saved form") << joined(c) << storedFirst(c, 16) << none;
         QTest::newRow("trailing CR LF adds no value") << joined(c) + crLf << storedFirst(c, 16) << none;
         QTest::newRow("fewer values") << "5\r\n-7" << QStringList{"0=5", "1=-7"} << none;
@@ -156,7 +157,7 @@ private slots:
         QTest::newRow("empty in the middle") << "1\r\n2\r\n\r\n4" << QStringList{"0=1", "1=2"} << typeMismatch;
         QTest::newRow("letters in the middle") << "1\r\nabc\r\n3" << QStringList{"0=1"} << typeMismatch;
         QTest::newRow("letters last") << "1\r\nabc" << QStringList{"0=1"} << typeMismatch;
-        QTest::newRow("too large") << "1\r\n2147483648\r\n3" << QStringList{"0=1"} << int32_t(toolkit::err::Overflow);
+        QTest::newRow("too large") << "1\r\n2147483648\r\n3" << QStringList{"0=1"} << int32_t(quillet::err::Overflow);
     }
 
     void read()
@@ -235,7 +236,7 @@ private slots:
         CustomColourWorld w;
         w.customColours() = colours;
         w.world.factory.script(fileChosen(path));
-        const int liveBefore = dialogs::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         w.page.cmdSave_Click();
 
@@ -245,7 +246,7 @@ private slots:
         QCOMPARE(w.txtINIFile.text(), QString::fromLatin1(expected));
         QCOMPARE(w.messages(), messages);
         QCOMPARE(w.customColours(), colours);
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     }
 
     // A write that fails for real: the box shows the text, the message says why, and the
@@ -327,7 +328,7 @@ private slots:
         const QString middle = joined(distinctColours(), 5) + "\r\n\r\n" + all;
         QTest::newRow("empty value in the middle") << middle.toLatin1() << 5 << middle
                                                    << QStringList{"Error occurred: Type mismatch"};
-        QTest::newRow("failed read") << QByteArray() << 0 << QString::number(toolkit::err::FileNotFound)
+        QTest::newRow("failed read") << QByteArray() << 0 << QString::number(quillet::err::FileNotFound)
                                      << QStringList();
     }
 
@@ -344,7 +345,7 @@ private slots:
         CustomColourWorld w;
         w.customColours() = untouched();
         w.world.factory.script(fileChosen(path));
-        const int liveBefore = dialogs::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         w.page.cmdLoadColours_Click();
 
@@ -353,7 +354,7 @@ private slots:
         QCOMPARE(w.customColours(), expected);
         QCOMPARE(w.txtINIFile.text(), shown);
         QCOMPARE(w.messages(), messages);
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     }
 
     void cancelOrErrorChangesNothing_data()
@@ -362,7 +363,7 @@ private slots:
         QTest::addColumn<Outcome>("outcome");
         QTest::addColumn<QStringList>("messages");
 
-        const Outcome broken = Outcome::error(toolkit::err::PathFileAccess, "Path/File access error");
+        const Outcome broken = Outcome::error(quillet::err::PathFileAccess, "Path/File access error");
         QTest::newRow("save cancelled") << true << Outcome::cancel() << QStringList();
         QTest::newRow("load cancelled") << false << Outcome::cancel() << QStringList();
         QTest::newRow("save dialog fails") << true << broken << QStringList{"Error occurred: Path/File access error"};
@@ -381,9 +382,9 @@ private slots:
         w.customColours() = untouched();
         w.txtINIFile.setText("before");
         // A name the component filled in before the cancel or error is not used.
-        outcome.during = [path](dialogs::cCommonDialog &dialog) { dialog.setFileName(path); };
+        outcome.during = [path](quillet::cCommonDialog &dialog) { dialog.setFileName(path); };
         w.world.factory.script(outcome);
-        const int liveBefore = dialogs::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         save ? w.page.cmdSave_Click() : w.page.cmdLoadColours_Click();
 
@@ -392,7 +393,7 @@ private slots:
         QCOMPARE(w.txtINIFile.text(), QStringLiteral("before"));
         QCOMPARE(w.messages(), messages);
         QVERIFY(w.log().filter("CustomColor").isEmpty());
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     }
 };
 

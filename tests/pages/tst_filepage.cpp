@@ -11,10 +11,11 @@
 #include <fcntl.h>
 #include <optional>
 #include <unistd.h>
+#include <quillet/testing/objectcount.h>
 
-using dialogs::testing::Outcome;
+using doubles::Outcome;
 
-Q_DECLARE_METATYPE(toolkit::StringArray)
+Q_DECLARE_METATYPE(quillet::StringArray)
 
 namespace {
 
@@ -73,7 +74,7 @@ Outcome outcomeOf(const QString &kind, int extendedError)
 {
     Outcome outcome = kind == QLatin1String("cancel") ? Outcome::cancel()
                       : kind == QLatin1String("error")
-                          ? Outcome::error(toolkit::err::NotAvailable, QStringLiteral("The dialog failed to come up"))
+                          ? Outcome::error(quillet::err::NotAvailable, QStringLiteral("The dialog failed to come up"))
                           : Outcome::ok();
     outcome.extendedError = extendedError;
     return outcome;
@@ -177,9 +178,9 @@ private slots:
         const QStringList opened = {fixturePath, threeEntryFilter, QString::fromLatin1(fixtureText)};
         const QString missing = QStringLiteral("missing.txt");
         const QStringList openedMissing = {QStringLiteral("{dir}/missing.txt"), threeEntryFilter,
-                                           QString::number(toolkit::err::FileNotFound)};
+                                           QString::number(quillet::err::FileNotFound)};
         const QStringList heldByWriter = {fixturePath, threeEntryFilter,
-                                          QString::number(toolkit::err::PermissionDenied)};
+                                          QString::number(quillet::err::PermissionDenied)};
         const QStringList errorShown = {QStringLiteral("Error: The dialog failed to come up")};
         const QStringList none;
         const int free = -1;
@@ -259,12 +260,12 @@ private slots:
             held.emplace(w.path(QStringLiteral("fixture.txt")), toolkit::files::Lock(lock));
             QVERIFY(held->held());
         }
-        const int liveBefore = dialogs::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         run(w.page, Command(command));
         held.reset();
 
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
         QCOMPARE((QStringList{w.fileName.text(), w.filter.text(), w.contents.text()}), w.expand(boxes));
         QCOMPARE(w.world.context.messageService.shown, messages);
         QCOMPARE(w.entries(), entries);
@@ -341,8 +342,8 @@ private slots:
     void globalCallLeavesErrorsToTheWindow()
     {
         FilePageWorld w;
-        w.world.factory.script(Outcome::error(toolkit::err::NotAvailable, QStringLiteral("no dialog")));
-        QVERIFY_THROWS_EXCEPTION(toolkit::NumberedError, w.page.cmdGlobal_Click());
+        w.world.factory.script(Outcome::error(quillet::err::NotAvailable, QStringLiteral("no dialog")));
+        QVERIFY_THROWS_EXCEPTION(quillet::NumberedError, w.page.cmdGlobal_Click());
         QVERIFY(w.world.context.messageService.shown.isEmpty());
     }
 
@@ -364,7 +365,7 @@ private slots:
         QFETCH(QString, list);
         FilePageWorld w;
         Outcome outcome = Outcome::ok();
-        outcome.selection = Outcome::Selection{QStringLiteral("C:\\Docs"), toolkit::StringArray(1, names), count};
+        outcome.selection = Outcome::Selection{QStringLiteral("C:\\Docs"), quillet::StringArray(1, names), count};
         w.world.factory.script(outcome);
 
         w.page.cmdMultiOpen_Click();
@@ -378,30 +379,30 @@ private slots:
     // name and filter boxes were set; the contents box keeps its text.
     void multiSelectSubscriptError_data()
     {
-        QTest::addColumn<toolkit::StringArray>("names");
+        QTest::addColumn<quillet::StringArray>("names");
         QTest::addColumn<int>("count");
 
         const QStringList two = {QStringLiteral("a.htm"), QStringLiteral("b.txt")};
-        QTest::newRow("count above the highest index") << toolkit::StringArray(1, two) << 3;
-        QTest::newRow("array counted from 0") << toolkit::StringArray(0, two) << 2;
-        QTest::newRow("no array") << toolkit::StringArray() << 2;
+        QTest::newRow("count above the highest index") << quillet::StringArray(1, two) << 3;
+        QTest::newRow("array counted from 0") << quillet::StringArray(0, two) << 2;
+        QTest::newRow("no array") << quillet::StringArray() << 2;
     }
     void multiSelectSubscriptError()
     {
-        QFETCH(toolkit::StringArray, names);
+        QFETCH(quillet::StringArray, names);
         QFETCH(int, count);
         FilePageWorld w;
         Outcome outcome = Outcome::ok();
         outcome.selection = Outcome::Selection{QStringLiteral("C:\\Docs"), names, count};
         w.world.factory.script(outcome);
-        const int liveBefore = dialogs::cCommonDialog::liveObjects();
+        const int liveBefore = quillet::testing::liveDialogObjects();
 
         w.page.cmdMultiOpen_Click();
         QCOMPARE(w.world.context.messageService.shown, QStringList{QStringLiteral("Error: Subscript out of range")});
         QCOMPARE(w.contents.text(), QStringLiteral("old contents"));
         QCOMPARE(w.fileName.text(), QStringLiteral("Multiple files"));
         QCOMPARE(w.filter.text(), threeEntryFilter);
-        QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+        QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     }
 };
 

@@ -1,8 +1,8 @@
 #include "pages/file/filepage.h"
 #include "pages/file/quickfile.h"
 #include "pagetestsupport.h"
-#include "quillet/functions.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/functions.h>
+#include <quillet/testing/filedriver.h>
 
 #include <QStandardPaths>
 #include <QTemporaryDir>

@@ -1,13 +1,14 @@
 #include "pages/font/fontpage.h"
 #include "pagetestsupport.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/errortrap.h"
 
 #include <QTest>
+#include <quillet/testing/objectcount.h>
 
-using dialogs::testing::Outcome;
-using toolkit::ColorRef;
+using doubles::Outcome;
+using quillet::ColorRef;
 
 namespace {
 
@@ -101,7 +102,7 @@ void tst_FontPage::keyFilter()
         QCOMPARE(f.world.context.messageService.beeps, passes ? 0 : 1);
     }
 
-    dialogs::testing::ScriptedMessages messages;
+    doubles::ScriptedMessages messages;
     int16_t keyAscii = int16_t(code);
     pages::AllowDigitsOnly(keyAscii, messages);
     QCOMPARE(keyAscii, passes ? int16_t(code) : int16_t(0));
@@ -155,13 +156,13 @@ void tst_FontPage::callTable()
     FontFixture f;
     f.txtFontMin.setText(minText);
     f.txtFontMax.setText(maxText);
-    const int liveBefore = dialogs::cCommonDialog::liveObjects();
+    const int liveBefore = quillet::testing::liveDialogObjects();
     const int createdBefore = f.world.factory.recorder().created;
 
-    const dialogs::cCommonDialog *shownOn = nullptr;
-    const toolkit::FontObject *handedFont = nullptr;
+    const quillet::cCommonDialog *shownOn = nullptr;
+    const quillet::FontObject *handedFont = nullptr;
     Outcome o = Outcome::ok();
-    o.during = [&](dialogs::cCommonDialog &d) {
+    o.during = [&](quillet::cCommonDialog &d) {
         shownOn = &d;
         handedFont = d.Font().get();
     };
@@ -171,7 +172,7 @@ void tst_FontPage::callTable()
     QStringList expected;
     if (hooked)
         expected << QStringLiteral("HookDialog=-1");
-    expected << QStringLiteral("Font=Object") << QStringLiteral("FontColor=%1").arg(toolkit::SystemButtonText)
+    expected << QStringLiteral("Font=Object") << QStringLiteral("FontColor=%1").arg(quillet::SystemButtonText)
              << QStringLiteral("RaiseOnCancel=-1") << QStringLiteral("Flags=257")
              << QStringLiteral("OwnerWindow=") + f.owner() << sizes << QStringLiteral("ShowFontDialog");
     QCOMPARE(f.world.factory.log(), expected);
@@ -186,7 +187,7 @@ void tst_FontPage::callTable()
         QVERIFY(shownOn != f.world.context.hookDialog().get());
         QCOMPARE(f.world.factory.recorder().created, createdBefore + 1);
     }
-    QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+    QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
 }
 
 void tst_FontPage::confirmedFontRedrawsSample_data()
@@ -201,7 +202,7 @@ void tst_FontPage::confirmedFontRedrawsSample()
     QFETCH(bool, hooked);
 
     FontFixture f;
-    const ColorRef red = toolkit::rgb(255, 0, 0);
+    const ColorRef red = quillet::rgb(255, 0, 0);
     f.world.factory.script(chosen(QFont(QStringLiteral("Velmora Serif"), 20), red));
     f.run(hooked);
 
@@ -217,17 +218,17 @@ void tst_FontPage::onlyTheFaceIsCarried()
     // name over to the sample and nothing else.
     FontFixture f;
     f.picFontSample.fontObject()->setFont(QFont(QStringLiteral("Velmora Sans"), 11));
-    Outcome o = chosen(QFont(QStringLiteral("Velmora Serif"), 30, QFont::Bold, true), toolkit::rgb(0, 0, 255));
-    o.during = [](dialogs::cCommonDialog &d) { d.setFont(std::make_shared<toolkit::FontObject>()); };
+    Outcome o = chosen(QFont(QStringLiteral("Velmora Serif"), 30, QFont::Bold, true), quillet::rgb(0, 0, 255));
+    o.during = [](quillet::cCommonDialog &d) { d.setFont(std::make_shared<quillet::FontObject>()); };
     f.world.factory.script(o);
     f.page.cmdFont_Click();
 
-    const toolkit::FontObject &sample = *f.picFontSample.fontObject();
+    const quillet::FontObject &sample = *f.picFontSample.fontObject();
     QCOMPARE(sample.Name(), QStringLiteral("Velmora Serif"));
     QCOMPARE(sample.Size(), 11.0);
     QVERIFY(!sample.Bold());
     QVERIFY(!sample.Italic());
-    QCOMPARE(f.picFontSample.foreColor(), toolkit::rgb(0, 0, 255));
+    QCOMPARE(f.picFontSample.foreColor(), quillet::rgb(0, 0, 255));
     QCOMPARE(f.world.context.fontSampleCalls, 1);
 }
 
@@ -240,8 +241,8 @@ void tst_FontPage::failureLeavesSample_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("lastCall");
 
-    const QString typeMismatch = toolkit::errorPrefix() + toolkit::errorDescription(toolkit::err::TypeMismatch);
-    const QString overflow = toolkit::errorPrefix() + toolkit::errorDescription(toolkit::err::Overflow);
+    const QString typeMismatch = toolkit::errorPrefix() + quillet::errorDescription(quillet::err::TypeMismatch);
+    const QString overflow = toolkit::errorPrefix() + quillet::errorDescription(quillet::err::Overflow);
     const QString ownerSet = QStringLiteral("OwnerWindow=");
     const QString minSet = QStringLiteral("MinFontSize=8");
     const QString show = QStringLiteral("ShowFontDialog");
@@ -276,24 +277,24 @@ void tst_FontPage::failureLeavesSample()
     FontFixture f;
     f.txtFontMin.setText(minText);
     f.txtFontMax.setText(maxText);
-    const ColorRef green = toolkit::rgb(0, 128, 0);
+    const ColorRef green = quillet::rgb(0, 128, 0);
     f.picFontSample.setForeColor(green);
     f.picFontSample.fontObject()->setName(QStringLiteral("Velmora Sans"));
     const QFont before = f.picFontSample.fontObject()->font();
-    const int liveBefore = dialogs::cCommonDialog::liveObjects();
+    const int liveBefore = quillet::testing::liveDialogObjects();
 
     // Anything the dialog would choose must not reach the sample.
-    Outcome o = chosen(QFont(QStringLiteral("Velmora Serif"), 30), toolkit::rgb(255, 0, 0));
+    Outcome o = chosen(QFont(QStringLiteral("Velmora Serif"), 30), quillet::rgb(255, 0, 0));
     if (script == Script::Cancel) {
         o.kind = Outcome::Kind::Cancel;
     } else if (script == Script::ComponentError) {
         o.kind = Outcome::Kind::Error;
-        o.errorNumber = toolkit::err::NotAvailable;
+        o.errorNumber = quillet::err::NotAvailable;
         o.errorDescription = QStringLiteral("The printer is on fire");
     } else if (script == Script::NoFontBack) {
         o = Outcome::ok();
-        o.fontColor = toolkit::rgb(255, 0, 0);
-        o.during = [](dialogs::cCommonDialog &d) { d.setFont(nullptr); };
+        o.fontColor = quillet::rgb(255, 0, 0);
+        o.during = [](quillet::cCommonDialog &d) { d.setFont(nullptr); };
     }
     if (script != Script::None)
         f.world.factory.script(o);
@@ -311,19 +312,19 @@ void tst_FontPage::failureLeavesSample()
         QCOMPARE(f.picFontSample.foreColor(), green);
     }
     QCOMPARE(f.world.context.fontSampleCalls, 0);
-    QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+    QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
 }
 
 void tst_FontPage::secondCommandStartsFromFirst()
 {
     FontFixture f;
-    const ColorRef red = toolkit::rgb(255, 0, 0);
+    const ColorRef red = quillet::rgb(255, 0, 0);
     f.world.factory.script(chosen(QFont(QStringLiteral("Velmora Serif"), 14), red));
     f.page.cmdFont_Click();
 
     QString faceHanded;
     Outcome second = Outcome::cancel();
-    second.during = [&](dialogs::cCommonDialog &d) { faceHanded = d.Font()->Name(); };
+    second.during = [&](quillet::cCommonDialog &d) { faceHanded = d.Font()->Name(); };
     f.world.factory.script(second);
     f.world.factory.log().clear();
     f.page.cmdFont_Click();
@@ -340,7 +341,7 @@ void tst_FontPage::hookedKeepsWhatItSet()
     f.world.factory.script(Outcome::cancel());
     f.page.cmdFontHooked_Click();
 
-    const dialogs::DialogRef hook = f.world.context.hookDialog();
+    const quillet::DialogRef hook = f.world.context.hookDialog();
     QVERIFY(hook->HookDialog());
     QCOMPARE(hook->Flags(), 257);
     QVERIFY(hook->RaiseOnCancel());

@@ -2,15 +2,16 @@
 #include "pages/print/printpage.h"
 #include "pagetestsupport.h"
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/errortrap.h"
 
 #include <QTest>
 
 #include <algorithm>
 #include <set>
+#include <quillet/testing/objectcount.h>
 
-using dialogs::testing::Outcome;
+using doubles::Outcome;
 
 namespace {
 
@@ -36,7 +37,7 @@ int32_t errorOutOf(const std::function<void()> &call)
 {
     try {
         call();
-    } catch (const toolkit::NumberedError &e) {
+    } catch (const quillet::NumberedError &e) {
         return e.number();
     }
     return 0;
@@ -44,21 +45,21 @@ int32_t errorOutOf(const std::function<void()> &call)
 
 // Page setup functions that keep where each argument lives and write into every output,
 // as a real dialog would.
-class CapturingFunctions : public dialogs::DialogFunctions {
+class CapturingFunctions : public quillet::DialogFunctions {
 public:
     bool ChooseOpenFile(QString &, QString &, int32_t &, int32_t &, int32_t &, int32_t &, QString &, int32_t &,
-                        QString &, QString &, QString &, dialogs::WindowHandle &, int32_t &, int32_t &,
-                        dialogs::DialogRef &) override
+                        QString &, QString &, QString &, quillet::WindowHandle &, int32_t &, int32_t &,
+                        quillet::DialogRef &) override
     {
         return false;
     }
     int32_t IsExtendedError() override { return 0; }
     int32_t ExtendedErrorCode() override { return 0; }
-    bool PageSetupDialog(dialogs::WindowHandle &owner, int32_t &a2, int32_t &a3, int32_t &a4, int32_t &a5,
+    bool PageSetupDialog(quillet::WindowHandle &owner, int32_t &a2, int32_t &a3, int32_t &a4, int32_t &a5,
                          int32_t &a6, int32_t &a7, int32_t &a8, int32_t &a9, int32_t &a10, int32_t &a11,
                          int32_t &a12, int32_t &a13, int32_t &a14, int32_t &a15, int32_t &a16, int32_t &a17,
-                         toolkit::PrinterObject *&printer, int32_t &a19, bool &hooked,
-                         dialogs::DialogRef &eventDialog) override
+                         quillet::PrinterObject *&printer, int32_t &a19, bool &hooked,
+                         quillet::DialogRef &eventDialog) override
     {
         numbers = {&a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9, &a10, &a11, &a12, &a13, &a14, &a15, &a16, &a17, &a19};
         zeroOnEntry = std::all_of(numbers.begin(), numbers.end(), [](const int32_t *n) { return *n == 0; });
@@ -70,11 +71,11 @@ public:
         this->eventDialog = eventDialog;
         return true;
     }
-    bool HookedPageSetupDialog(dialogs::WindowHandle &owner, int32_t &a2, int32_t &a3, int32_t &a4, int32_t &a5,
+    bool HookedPageSetupDialog(quillet::WindowHandle &owner, int32_t &a2, int32_t &a3, int32_t &a4, int32_t &a5,
                                int32_t &a6, int32_t &a7, int32_t &a8, int32_t &a9, int32_t &a10, int32_t &a11,
                                int32_t &a12, int32_t &a13, int32_t &a14, int32_t &a15, int32_t &a16,
-                               int32_t &a17, toolkit::PrinterObject *&printer, int32_t &a19, bool &hooked,
-                               dialogs::DialogRef &eventDialog) override
+                               int32_t &a17, quillet::PrinterObject *&printer, int32_t &a19, bool &hooked,
+                               quillet::DialogRef &eventDialog) override
     {
         return PageSetupDialog(owner, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17,
                                printer, a19, hooked, eventDialog);
@@ -82,15 +83,15 @@ public:
 
     std::vector<int32_t *> numbers;
     bool zeroOnEntry = false;
-    dialogs::WindowHandle owner = 0;
-    toolkit::PrinterObject *printer = nullptr;
+    quillet::WindowHandle owner = 0;
+    quillet::PrinterObject *printer = nullptr;
     bool hooked = false;
-    dialogs::DialogRef eventDialog;
+    quillet::DialogRef eventDialog;
 };
 
-class CapturingFactory : public dialogs::testing::RecordingFactory {
+class CapturingFactory : public doubles::RecordingFactory {
 public:
-    dialogs::DialogFunctions &functions() override { return capture; }
+    quillet::DialogFunctions &functions() override { return capture; }
     CapturingFunctions capture;
 };
 
@@ -141,13 +142,13 @@ void tst_PrintPage::printCallTable()
     QFETCH(bool, onHook);
 
     PrintFixture f;
-    const int liveBefore = dialogs::cCommonDialog::liveObjects();
+    const int liveBefore = quillet::testing::liveDialogObjects();
     const int createdBefore = f.world.factory.recorder().created;
-    const dialogs::cCommonDialog *shownOn = nullptr;
-    const toolkit::PrinterObject *target = nullptr;
+    const quillet::cCommonDialog *shownOn = nullptr;
+    const quillet::PrinterObject *target = nullptr;
     // A cancel: nothing set RaiseOnCancel, so the command just ends.
     Outcome o = Outcome::cancel();
-    o.during = [&](dialogs::cCommonDialog &d) {
+    o.during = [&](quillet::cCommonDialog &d) {
         shownOn = &d;
         target = d.TargetPrinter();
     };
@@ -163,7 +164,7 @@ void tst_PrintPage::printCallTable()
     QCOMPARE(target, &f.world.context.printer());
     QCOMPARE(shownOn == f.world.context.hookDialog().get(), onHook);
     QCOMPARE(f.world.factory.recorder().created, createdBefore + (onHook ? 0 : 1));
-    QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+    QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
     QVERIFY(f.world.context.messageService.shown.isEmpty());
 }
 
@@ -187,9 +188,9 @@ void tst_PrintPage::pageSetupCallTable()
 
     PrintFixture f;
     const int createdBefore = f.world.factory.recorder().created;
-    const dialogs::cCommonDialog *handed = nullptr;
+    const quillet::cCommonDialog *handed = nullptr;
     Outcome o = Outcome::ok();
-    o.during = [&](dialogs::cCommonDialog &d) { handed = &d; };
+    o.during = [&](quillet::cCommonDialog &d) { handed = &d; };
     f.world.factory.script(o);
     f.run(command);
 
@@ -232,7 +233,7 @@ void tst_PrintPage::pageSetupArguments()
     QCOMPARE(seen.owner, context.windowHandle());
     QCOMPARE(seen.printer, &context.printer());
     QCOMPARE(seen.hooked, hooked);
-    QCOMPARE(seen.eventDialog, hooked ? context.hookDialog() : dialogs::DialogRef());
+    QCOMPARE(seen.eventDialog, hooked ? context.hookDialog() : quillet::DialogRef());
 }
 
 void tst_PrintPage::errorsPropagate_data()
@@ -247,14 +248,14 @@ void tst_PrintPage::errorsPropagate()
     QFETCH(QString, command);
 
     PrintFixture f;
-    const int liveBefore = dialogs::cCommonDialog::liveObjects();
-    f.world.factory.script(Outcome::error(toolkit::err::NotAvailable, QStringLiteral("No printer here")));
+    const int liveBefore = quillet::testing::liveDialogObjects();
+    f.world.factory.script(Outcome::error(quillet::err::NotAvailable, QStringLiteral("No printer here")));
 
-    QCOMPARE(errorOutOf([&] { f.run(command); }), int32_t(toolkit::err::NotAvailable));
-    QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+    QCOMPARE(errorOutOf([&] { f.run(command); }), int32_t(quillet::err::NotAvailable));
+    QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
 
     // Through the window's guard the error becomes a message box.
-    f.world.factory.script(Outcome::error(toolkit::err::NotAvailable, QStringLiteral("No printer here")));
+    f.world.factory.script(Outcome::error(quillet::err::NotAvailable, QStringLiteral("No printer here")));
     toolkit::runTrapped(f.world.context.messages(), toolkit::errorPrefix(), [&] { f.run(command); });
     QCOMPARE(f.world.context.messageService.shown, QStringList{QStringLiteral("Error: No printer here")});
 }
@@ -274,12 +275,12 @@ void tst_PrintPage::hookedPrintAfterHookedFont()
     int32_t flagsMet = 0;
     bool raiseMet = false;
     Outcome cancel = Outcome::cancel();
-    cancel.during = [&](dialogs::cCommonDialog &d) {
+    cancel.during = [&](quillet::cCommonDialog &d) {
         flagsMet = d.Flags();
         raiseMet = d.RaiseOnCancel();
     };
     f.world.factory.script(cancel);
-    QCOMPARE(errorOutOf([&] { f.page.cmdPrintHook_Click(); }), int32_t(dialogs::CancelError));
+    QCOMPARE(errorOutOf([&] { f.page.cmdPrintHook_Click(); }), int32_t(quillet::CancelError));
     QCOMPARE(flagsMet, 257);
     QVERIFY(raiseMet);
     QVERIFY(!f.world.factory.log().join(QLatin1Char('\n')).contains(QLatin1String("Flags")));

@@ -1,6 +1,6 @@
 #include "../support/filetesting.h"
 #include "pages/file/quickfile.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 
 #include <QDir>
@@ -20,7 +20,7 @@
 
 using pages::QuickFileRead;
 using pages::QuickFileWrite;
-namespace err = toolkit::err;
+namespace err = quillet::err;
 
 namespace {
 
@@ -465,7 +465,7 @@ private slots:
         ::waitpid(child, nullptr, 0);
 
         QVERIFY(answered);
-        QCOMPARE(number, int32_t(err::FileTooLarge));
+        QCOMPARE(number, int32_t(err::FileSizeLimit));
         QCOMPARE(contentsOf(path), old);
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("limited.txt")});
     }

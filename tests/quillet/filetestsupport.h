@@ -3,7 +3,7 @@
 // What the file dialog tests share: a start-up that keeps Qt's platform dialogs and
 // settings out of the run, and a directory of real files.
 
-#include "dialogs/commondialog.h"
+#include <quillet/ccommondialog.h>
 
 #include <QApplication>
 #include <QDir>

@@ -9,10 +9,10 @@
 #include "../e2e/xvfbserver.h"
 #include "filetestsupport.h"
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/filechooser.h"
-#include "quillet/fileflags.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/flags.h>
+#include <quillet/testing/filedriver.h>
 
 #include <QAbstractItemView>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/dialogsupport.h"
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QDialog>
 #include <QtTest>
 
-using dialogs::CentreTarget;
+using quillet::CentreTarget;
 
 namespace {
 
@@ -22,18 +22,18 @@ QString describe(const QRect &r)
 }
 
 // Handles a hooked dialog's start as the tester's window does: centre it on a target.
-class CentringEvents : public dialogs::DialogEvents {
+class CentringEvents : public quillet::DialogEvents {
 public:
-    CentringEvents(dialogs::cCommonDialog &dialog, CentreTarget target) : m_dialog(dialog), m_target(target) {}
+    CentringEvents(quillet::cCommonDialog &dialog, CentreTarget target) : m_dialog(dialog), m_target(target) {}
     void DialogClose() override {}
     void DialogOK(bool &) override {}
-    void FileChange(dialogs::WindowHandle) override {}
-    void FolderChange(dialogs::WindowHandle) override {}
-    void InitDIalog(dialogs::WindowHandle hDlg) override { m_dialog.CentreDialog(hDlg, m_target); }
-    void TypeChange(dialogs::WindowHandle) override {}
+    void FileChange(quillet::WindowHandle) override {}
+    void FolderChange(quillet::WindowHandle) override {}
+    void InitDIalog(quillet::WindowHandle hDlg) override { m_dialog.CentreDialog(hDlg, m_target); }
+    void TypeChange(quillet::WindowHandle) override {}
 
 private:
-    dialogs::cCommonDialog &m_dialog;
+    quillet::cCommonDialog &m_dialog;
     CentreTarget m_target;
 };
 
@@ -47,12 +47,12 @@ private:
 
     QRect targetFrame(bool onScreen) const
     {
-        return onScreen ? toolkit::ScreenObject::instance().geometry() : m_window.frameGeometry();
+        return onScreen ? quillet::ScreenObject::instance().geometry() : m_window.frameGeometry();
     }
     CentreTarget target(bool onScreen)
     {
         if (onScreen)
-            return &toolkit::ScreenObject::instance();
+            return &quillet::ScreenObject::instance();
         return &m_window;
     }
 
@@ -62,7 +62,7 @@ private slots:
         m_window.setGeometry(20, 30, 300, 200);
         m_window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&m_window));
-        QVERIFY(!centredOn(m_window.frameGeometry(), toolkit::ScreenObject::instance().geometry()));
+        QVERIFY(!centredOn(m_window.frameGeometry(), quillet::ScreenObject::instance().geometry()));
     }
 
     void centresTheFrame_data()
@@ -89,7 +89,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         }
         quillet::CommonDialog component;
-        component.CentreDialog(toolkit::HandleTable::instance().handleOf(&dialog), target(onScreen));
+        component.CentreDialog(quillet::HandleTable::instance().handleOf(&dialog), target(onScreen));
         QVERIFY2(centredOn(dialog.frameGeometry(), targetFrame(onScreen)),
                  qPrintable(describe(dialog.frameGeometry()) + QStringLiteral(" on ") + describe(targetFrame(onScreen))));
     }
@@ -101,7 +101,7 @@ private slots:
         QDialog dialog;
         dialog.resize(100, 50);
         quillet::CommonDialog component;
-        component.CentreDialog(toolkit::HandleTable::instance().handleOf(&dialog), CentreTarget(child));
+        component.CentreDialog(quillet::HandleTable::instance().handleOf(&dialog), CentreTarget(child));
         QVERIFY(centredOn(dialog.frameGeometry(), m_window.frameGeometry()));
         delete child;
     }
@@ -133,9 +133,9 @@ private slots:
         QTest::addColumn<int>("handle");
         QTest::addColumn<bool>("nullWindow");
         QTest::addColumn<int>("error");
-        QTest::newRow("no handle") << 0 << false << int(toolkit::err::UnknownWindowHandle);
-        QTest::newRow("handle never issued") << 0x7FFFFFF0 << false << int(toolkit::err::UnknownWindowHandle);
-        QTest::newRow("no window to centre on") << -1 << true << int(toolkit::err::BadArgument);
+        QTest::newRow("no handle") << 0 << false << int(quillet::err::UnknownWindowHandle);
+        QTest::newRow("handle never issued") << 0x7FFFFFF0 << false << int(quillet::err::UnknownWindowHandle);
+        QTest::newRow("no window to centre on") << -1 << true << int(quillet::err::BadArgument);
     }
 
     void badHandleOrTargetRaises()
@@ -145,13 +145,13 @@ private slots:
         QFETCH(int, error);
         QDialog dialog;
         if (handle == -1)
-            handle = toolkit::HandleTable::instance().handleOf(&dialog);
+            handle = quillet::HandleTable::instance().handleOf(&dialog);
         const QPoint before = dialog.pos();
         quillet::CommonDialog component;
         try {
             component.CentreDialog(handle, nullWindow ? CentreTarget(static_cast<QWidget *>(nullptr)) : target(false));
             QFAIL("no error raised");
-        } catch (const toolkit::NumberedError &e) {
+        } catch (const quillet::NumberedError &e) {
             QCOMPARE(e.number(), error);
             QVERIFY(!e.description().isEmpty());
         }
@@ -161,14 +161,14 @@ private slots:
     void deadDialogsHandleRaises()
     {
         auto *dialog = new QDialog;
-        const auto handle = toolkit::HandleTable::instance().handleOf(dialog);
+        const auto handle = quillet::HandleTable::instance().handleOf(dialog);
         delete dialog;
         quillet::CommonDialog component;
         try {
             component.CentreDialog(handle, target(true));
             QFAIL("no error raised");
-        } catch (const toolkit::NumberedError &e) {
-            QCOMPARE(e.number(), int(toolkit::err::UnknownWindowHandle));
+        } catch (const quillet::NumberedError &e) {
+            QCOMPARE(e.number(), int(quillet::err::UnknownWindowHandle));
         }
     }
 };

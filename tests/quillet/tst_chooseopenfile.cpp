@@ -2,11 +2,11 @@
 
 #include "filetestsupport.h"
 
-#include "quillet/commondialog.h"
-#include "quillet/functions.h"
-#include "quillet/testing/dialogdriver.h"
-#include "quillet/testing/eventrecorder.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/commondialog.h>
+#include <quillet/functions.h>
+#include <quillet/testing/dialogdriver.h>
+#include <quillet/testing/eventrecorder.h>
+#include <quillet/testing/filedriver.h>
 
 using namespace quillet::testing;
 using filetest::FileFolder;
@@ -28,10 +28,10 @@ struct Arguments {
     QString initialDirectory = QStringLiteral("C:\\QUORVEL");
     QString title = QStringLiteral("Choose Text File");
     QString defaultExtension = QStringLiteral("TXT");
-    dialogs::WindowHandle owner = 0;
+    quillet::WindowHandle owner = 0;
     int32_t flags = 0;
     int32_t flagsEx = 0;
-    dialogs::DialogRef eventDialog;
+    quillet::DialogRef eventDialog;
 
     bool call(quillet::Functions &functions)
     {
@@ -83,7 +83,7 @@ void TestChooseOpenFile::outcomes()
     quillet::Functions functions;
     Arguments args;
     args.filter = filter;
-    args.owner = toolkit::HandleTable::instance().handleOf(&window);
+    args.owner = quillet::HandleTable::instance().handleOf(&window);
 
     bool appeared = false;
     QString title;

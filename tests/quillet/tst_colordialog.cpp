@@ -1,7 +1,7 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/customcolors.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/eventrecorder.h"
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/eventrecorder.h>
 
 #include <QApplication>
 #include <QColorDialog>
@@ -12,7 +12,7 @@
 
 using namespace quillet;
 using namespace quillet::testing;
-using toolkit::ColorRef;
+using quillet::ColorRef;
 
 class TestColorDialog : public QObject {
     Q_OBJECT
@@ -61,9 +61,9 @@ void TestColorDialog::okReturnsPickedColour_data()
     QTest::addColumn<int>("flags");
     QTest::addColumn<ColorRef>("start");
     QTest::addColumn<ColorRef>("picked");
-    QTest::newRow("blue, the tester's flags") << 258 << toolkit::SystemButtonFace << ColorRef(0xFF0000);
+    QTest::newRow("blue, the tester's flags") << 258 << quillet::SystemButtonFace << ColorRef(0xFF0000);
     QTest::newRow("red from blue") << 0 << ColorRef(0xFF0000) << ColorRef(0x0000FF);
-    QTest::newRow("mixed, basic and custom only") << 0x4 << ColorRef(0) << toolkit::rgb(0x12, 0x34, 0x56);
+    QTest::newRow("mixed, basic and custom only") << CC_PREVENTFULLOPEN << ColorRef(0) << quillet::rgb(0x12, 0x34, 0x56);
     QTest::newRow("the colour already shown") << 258 << ColorRef(0x00FF00) << ColorRef(0x00FF00);
 }
 
@@ -86,8 +86,8 @@ void TestColorDialog::startsAtColour_data()
     QTest::addColumn<ColorRef>("color");
     QTest::addColumn<QColor>("shown");
     const QPalette palette = QApplication::palette();
-    QTest::newRow("RGB") << toolkit::rgb(0x12, 0x34, 0x56) << QColor(0x12, 0x34, 0x56);
-    QTest::newRow("button face, the picture box's start") << toolkit::SystemButtonFace << palette.color(QPalette::Button);
+    QTest::newRow("RGB") << quillet::rgb(0x12, 0x34, 0x56) << QColor(0x12, 0x34, 0x56);
+    QTest::newRow("button face, the picture box's start") << quillet::SystemButtonFace << palette.color(QPalette::Button);
     QTest::newRow("window background") << ColorRef(0x80000005) << palette.color(QPalette::Base);
 }
 
@@ -128,16 +128,16 @@ void TestColorDialog::cancel()
     int raised = 0;
     try {
         dialog.ShowColorDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         raised = error.number();
     }
-    QCOMPARE(raised, raiseOnCancel ? dialogs::CancelError : 0);
+    QCOMPARE(raised, raiseOnCancel ? quillet::CancelError : 0);
     QCOMPARE(dialog.Color(), ColorRef(0x123456));
 }
 
 void TestColorDialog::customColoursOutliveTheirObject()
 {
-    const ColorRef set[] = {ColorRef(0xFF0000), toolkit::SystemButtonFace, ColorRef(0)};
+    const ColorRef set[] = {ColorRef(0xFF0000), quillet::SystemButtonFace, ColorRef(0)};
     {
         auto first = std::make_shared<CommonDialog>();
         for (int16_t i = 0; i < 3; ++i)
@@ -156,9 +156,9 @@ void TestColorDialog::customColoursOutliveTheirObject()
     second.ShowColorDialog();
     QCOMPARE(inDialog.size(), 16);
     for (int i = 0; i < 16; ++i)
-        QCOMPARE(inDialog[i], toolkit::toQColor(second.CustomColor(int16_t(i))).rgb());
+        QCOMPARE(inDialog[i], quillet::toQColor(second.CustomColor(int16_t(i))).rgb());
     // Shown but left alone: the system colour reference is not turned into RGB.
-    QCOMPARE(second.CustomColor(4), toolkit::SystemButtonFace);
+    QCOMPARE(second.CustomColor(4), quillet::SystemButtonFace);
 }
 
 void TestColorDialog::dialogChangesStayInTable_data()
@@ -167,13 +167,13 @@ void TestColorDialog::dialogChangesStayInTable_data()
     QTest::newRow("starting at a basic colour") << ColorRef(0);
     // Qt selects a custom well that holds the starting colour, and adds after it; a colour
     // only Qt's own store remembers must not move the add.
-    QTest::newRow("starting at a colour Qt alone keeps as custom") << toolkit::rgb(0x05, 0x4B, 0x4B);
+    QTest::newRow("starting at a colour Qt alone keeps as custom") << quillet::rgb(0x05, 0x4B, 0x4B);
 }
 
 void TestColorDialog::dialogChangesStayInTable()
 {
     QFETCH(ColorRef, start);
-    QColorDialog::setCustomColor(4, toolkit::toQColor(start));
+    QColorDialog::setCustomColor(4, quillet::toQColor(start));
     CommonDialog dialog;
     dialog.setColor(start);
     dialog.setCustomColor(5, ColorRef(0x00FF00));
@@ -220,11 +220,11 @@ void TestColorDialog::customColourIndexRange()
                 dialog.setCustomColor(int16_t(index), ColorRef(0x010203));
             else
                 dialog.CustomColor(int16_t(index));
-        } catch (const toolkit::NumberedError &error) {
+        } catch (const quillet::NumberedError &error) {
             raised = error.number();
             description = error.description();
         }
-        QCOMPARE(raised, valid ? 0 : int(toolkit::err::CustomColorIndex));
+        QCOMPARE(raised, valid ? 0 : int(quillet::err::CustomColorIndex));
         if (!valid)
             QVERIFY2(description.contains(QLatin1String("0 to 15")), qPrintable(description));
     }
@@ -240,7 +240,7 @@ void TestColorDialog::preventFullOpen_data()
     QTest::addColumn<bool>("definitionShown");
     QTest::newRow("full open and any colour") << 258 << true;
     QTest::newRow("no flags") << 0 << true;
-    QTest::newRow("prevent full open") << 0x4 << false;
+    QTest::newRow("prevent full open") << CC_PREVENTFULLOPEN << false;
 }
 
 void TestColorDialog::preventFullOpen()
@@ -294,7 +294,7 @@ void TestColorDialog::hookedEvents()
     bool handleNamesDialog = false;
     QStringList whenRefused;
     whenDialogAppears<QColorDialog>([&, confirm](QColorDialog *colorDialog) {
-        handleNamesDialog = toolkit::HandleTable::instance().widget(recorder.initHandle) == colorDialog;
+        handleNamesDialog = quillet::HandleTable::instance().widget(recorder.initHandle) == colorDialog;
         chooseColor(*colorDialog, ColorRef(0xFF0000));
         if (confirm)
             pressOk(*colorDialog);
@@ -330,7 +330,7 @@ void TestColorDialog::ownerWindowMakesItModal()
     QWidget owner;
     owner.show();
     CommonDialog dialog;
-    dialog.setOwnerWindow(owned ? toolkit::HandleTable::instance().handleOf(&owner) : 0);
+    dialog.setOwnerWindow(owned ? quillet::HandleTable::instance().handleOf(&owner) : 0);
     QWidget *parent = &owner;
     Qt::WindowModality modality = Qt::NonModal;
     whenDialogAppears<QColorDialog>([&](QColorDialog *colorDialog) {

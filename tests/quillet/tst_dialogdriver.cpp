@@ -1,4 +1,4 @@
-#include "quillet/testing/dialogdriver.h"
+#include <quillet/testing/dialogdriver.h>
 
 #include <QtTest>
 

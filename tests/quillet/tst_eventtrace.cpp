@@ -5,10 +5,10 @@
 
 #include "filetestsupport.h"
 
-#include "quillet/commondialog.h"
-#include "quillet/functions.h"
-#include "quillet/testing/eventrecorder.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/commondialog.h>
+#include <quillet/functions.h>
+#include <quillet/testing/eventrecorder.h>
+#include <quillet/testing/filedriver.h>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -44,8 +44,8 @@ int runScenario(const QByteArray &scenario)
     if (scenario == "ChooseOpenFile") {
         QString fileName, fileTitle, directory, title, extension, filterText = filter;
         int32_t mustExist = 0, multi = 0, readOnly = 0, hideReadOnly = 0, index = 1, flags = 0, flagsEx = 0;
-        dialogs::WindowHandle owner = 0;
-        dialogs::DialogRef events = object;
+        quillet::WindowHandle owner = 0;
+        quillet::DialogRef events = object;
         Functions().ChooseOpenFile(fileName, fileTitle, mustExist, multi, readOnly, hideReadOnly, filterText, index,
                                    directory, title, extension, owner, flags, flagsEx, events);
     } else {
@@ -58,7 +58,7 @@ int runScenario(const QByteArray &scenario)
     qsizetype withHandle = 0;
     for (const QString &event : heard.events) {
         const bool carries = event != QLatin1String("DialogOK") && event != QLatin1String("DialogClose");
-        const dialogs::WindowHandle handle = carries ? heard.handles.at(withHandle++) : heard.initHandle;
+        const quillet::WindowHandle handle = carries ? heard.handles.at(withHandle++) : heard.initHandle;
         lines << QStringLiteral("%1 0x%2").arg(event).arg(uint32_t(handle), 0, 16);
     }
     std::fputs(qPrintable(lines.join(QLatin1Char('\n')) + QLatin1Char('\n')), stdout);

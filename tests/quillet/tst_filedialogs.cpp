@@ -2,11 +2,11 @@
 
 #include "filetestsupport.h"
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/fileflags.h"
-#include "quillet/testing/dialogdriver.h"
-#include "quillet/testing/eventrecorder.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/testing/dialogdriver.h>
+#include <quillet/testing/eventrecorder.h>
+#include <quillet/testing/filedriver.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -231,7 +231,7 @@ void TestFileDialogs::cancel()
     QString description;
     try {
         show(dialog, kind);
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         raised = error.number();
         description = error.description();
     }
@@ -351,14 +351,14 @@ void TestFileDialogs::filterList()
     QString description;
     try {
         dialog.ShowOpenDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         raised = error.number();
         description = error.description();
     }
 
     QCOMPARE(appeared, !shown.isEmpty());
     QCOMPARE(items, shown);
-    QCOMPARE(raised, shown.isEmpty() ? int32_t(toolkit::err::BadArgument) : 0);
+    QCOMPARE(raised, shown.isEmpty() ? int32_t(quillet::err::BadArgument) : 0);
     if (raised)
         QVERIFY2(description.contains(filter), qPrintable(description));
     QCOMPARE(dialog.Filter(), filter);
@@ -381,8 +381,8 @@ void TestFileDialogs::owner()
     QWidget window;
     auto *control = new QWidget(&window);
     window.show();
-    toolkit::HandleTable &handles = toolkit::HandleTable::instance();
-    const QHash<QString, dialogs::WindowHandle> handleFor{
+    quillet::HandleTable &handles = quillet::HandleTable::instance();
+    const QHash<QString, quillet::WindowHandle> handleFor{
         {"window", handles.handleOf(&window)}, {"control", handles.handleOf(control)}, {"none", 0}, {"unknown", 0x7ffffff0}};
     const bool owned = owner == QLatin1String("window") || owner == QLatin1String("control");
 
@@ -464,7 +464,7 @@ void TestFileDialogs::hookedEventOrder()
     QCOMPARE(events, expected);
     // Every event names the dialog that was up, by a handle the handle table knows.
     QVERIFY(shown.isNull()); // the component deleted its dialog after the show
-    QCOMPARE(QSet<dialogs::WindowHandle>(log.handles.cbegin(), log.handles.cend()).size(), 1);
+    QCOMPARE(QSet<quillet::WindowHandle>(log.handles.cbegin(), log.handles.cend()).size(), 1);
     QVERIFY(log.handles.first() != 0);
     QCOMPARE(dialog.FileName(), folder.path("a.htm"));
     QCOMPARE(dialog.FilterIndex(), 2);
@@ -482,7 +482,7 @@ void TestFileDialogs::folderChangeOnNavigation()
     QString directoryAfter;
     QWidget *behindHandle = nullptr;
     whenFileDialogAppears([&](QFileDialog *fileDialog) {
-        behindHandle = toolkit::HandleTable::instance().widget(log.handles.value(0));
+        behindHandle = quillet::HandleTable::instance().widget(log.handles.value(0));
         QVERIFY(behindHandle == fileDialog);
         typeFileNames(fileDialog, {QStringLiteral("sub")});
         pressAccept(fileDialog); // a folder's name opens the folder
@@ -531,7 +531,7 @@ void TestFileDialogs::handlerErrorReachesCaller()
 
     FileFolder folder(kFiles);
     EventRecorder log;
-    (failing == QLatin1String("DialogOK") ? log.failOnOk : log.failOnInit) = toolkit::err::Overflow;
+    (failing == QLatin1String("DialogOK") ? log.failOnOk : log.failOnInit) = quillet::err::Overflow;
     CommonDialog dialog;
     dialog.setHookDialog(true);
     dialog.setRaiseOnCancel(true);
@@ -547,11 +547,11 @@ void TestFileDialogs::handlerErrorReachesCaller()
     int32_t raised = 0;
     try {
         dialog.ShowOpenDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         raised = error.number();
     }
 
-    QCOMPARE(raised, int32_t(toolkit::err::Overflow));
+    QCOMPARE(raised, int32_t(quillet::err::Overflow));
     // After the failing handler only DialogClose is raised.
     QCOMPARE(log.events.first(), QStringLiteral("InitDIalog"));
     QCOMPARE(log.events.mid(log.events.indexOf(failing)), (QStringList{failing, "DialogClose"}));
@@ -585,7 +585,7 @@ void TestFileDialogs::splitMultiSelection()
     }
 
     QString directory = QStringLiteral("unchanged");
-    toolkit::StringArray array;
+    quillet::StringArray array;
     int32_t count = -1;
     dialog.SplitMultiSelection(directory, array, count);
 

@@ -1,7 +1,8 @@
 // quillet/README.md documents the OFN_ flags from the same table the dialogs read; a flag
-// added, dropped or given another effect must show up in both.
+// added, dropped or given another effect must show up in both. Its tables of the other
+// families (CC_, CF_, PD_, PSD_) must name every flag of <quillet/flags.h> at its value there.
 
-#include "quillet/fileflags.h"
+#include <quillet/fileflags.h>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -19,14 +20,50 @@ struct ReadmeRow {
 };
 
 // The rows of the README's OFN_ table: | `OFN_NAME` | 0x.. | meaning | native dialog |
+QString readText(const char *path)
+{
+    QFile file(QString::fromUtf8(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read %s", path);
+    return QString::fromUtf8(file.readAll());
+}
+
+// Every flag name with its value: "NAME=0x..", one each, as the header or the README gives it.
+QStringList headerFlags(const QString &family)
+{
+    static const QRegularExpression constant(QStringLiteral(R"(constexpr int32_t ([A-Z]+_\w+) = 0x([0-9A-Fa-f]+);)"));
+    QStringList flags;
+    for (const QRegularExpressionMatch &match : constant.globalMatch(readText(QUILLET_FLAGS_H))) {
+        if (match.captured(1).startsWith(family))
+            flags << match.captured(1) + QStringLiteral("=0x") + match.captured(2).toUpper();
+    }
+    flags.sort();
+    return flags;
+}
+
+QStringList readmeFlags(const QString &family)
+{
+    static const QRegularExpression row(QStringLiteral(R"(^\| (`[A-Z]+_\w+`(?:, `[A-Z]+_\w+`)*) \| 0x([0-9A-Fa-f]+) \|)"));
+    static const QRegularExpression name(QStringLiteral(R"(`([A-Z]+_\w+)`)"));
+    QStringList flags;
+    for (const QString &line : readText(QUILLET_README).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch match = row.match(line);
+        if (!match.hasMatch())
+            continue;
+        for (const QRegularExpressionMatch &each : name.globalMatch(match.captured(1))) {
+            if (each.captured(1).startsWith(family))
+                flags << each.captured(1) + QStringLiteral("=0x") + match.captured(2).toUpper();
+        }
+    }
+    flags.sort();
+    return flags;
+}
+
 QList<ReadmeRow> readmeFlagRows()
 {
-    QFile readme(QStringLiteral(QUILLET_README));
-    if (!readme.open(QIODevice::ReadOnly | QIODevice::Text))
-        qFatal("cannot read %s", QUILLET_README);
     static const QRegularExpression row(QStringLiteral(R"(^\| `(OFN_\w+)` \| 0x([0-9A-Fa-f]+) \| (.*) \| ([^|]*) \|$)"));
     QList<ReadmeRow> rows;
-    for (const QString &line : QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'))) {
+    for (const QString &line : readText(QUILLET_README).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch match = row.match(line);
         if (match.hasMatch())
             rows.append({match.captured(1), int32_t(match.captured(2).toUInt(nullptr, 16)), match.captured(3), match.captured(4)});
@@ -58,6 +95,21 @@ private slots:
             const bool changesNothing = flag.effect == FileFlagEffect::None && flag.native == NativeDialog::Platform;
             QVERIFY2(saysNothing == changesNothing, qPrintable(row.name));
         }
+    }
+
+    void readmeTablesNameEveryFlagOfTheHeader_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char *family : {"OFN_", "CC_", "CF_", "PD_", "PSD_"})
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+
+    void readmeTablesNameEveryFlagOfTheHeader()
+    {
+        QFETCH(QString, family);
+        const QStringList inHeader = headerFlags(family);
+        QVERIFY(!inHeader.isEmpty());
+        QCOMPARE(readmeFlags(family), inHeader);
     }
 };
 

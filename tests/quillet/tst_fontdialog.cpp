@@ -1,7 +1,7 @@
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/fontdialog.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/eventrecorder.h"
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/eventrecorder.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -18,7 +18,7 @@
 
 using namespace quillet;
 using namespace quillet::testing;
-using toolkit::ColorRef;
+using quillet::ColorRef;
 
 namespace {
 
@@ -34,7 +34,7 @@ struct Held {
     bool operator==(const Held &) const = default;
 };
 
-Held held(const toolkit::FontObject &font)
+Held held(const quillet::FontObject &font)
 {
     return {font.Name(), font.Size(), font.Bold(), font.Italic(), font.Underline(), font.Strikethrough()};
 }
@@ -50,11 +50,11 @@ char *toString(const Held &h)
                                   .arg(h.strikeout)));
 }
 
-toolkit::FontRef serif12()
+quillet::FontRef serif12()
 {
     QFont font(Serif);
     font.setPointSize(12);
-    return std::make_shared<toolkit::FontObject>(font);
+    return std::make_shared<quillet::FontObject>(font);
 }
 
 // Cancels any dialog that comes up while it lives: a dialog that should not have been
@@ -94,6 +94,14 @@ struct ShownFontDialog {
 } // namespace
 
 Q_DECLARE_METATYPE(Held)
+
+// A pick that changes the face and leaves the rest as the dialog shows it.
+FontPick faceOnly(const QString &face)
+{
+    FontPick pick;
+    pick.face = face;
+    return pick;
+}
 
 class TestFontDialog : public QObject {
     Q_OBJECT
@@ -154,7 +162,7 @@ void TestFontDialog::sizesWithinLimits()
     QFETCH(int, highest);
     CommonDialog dialog;
     dialog.setFont(serif12());
-    dialog.setFlags(257);
+    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
     dialog.setMinFontSize(minSize);
     dialog.setMaxFontSize(maxSize);
     QList<int> sizes;
@@ -205,11 +213,11 @@ void TestFontDialog::minAboveMaxRaises()
     QString description;
     try {
         dialog.ShowFontDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         raised = error.number();
         description = error.description();
     }
-    QCOMPARE(raised, int(toolkit::err::FontSizeRange));
+    QCOMPARE(raised, int(quillet::err::FontSizeRange));
     QVERIFY2(description.contains(QLatin1String("smallest")) && description.contains(QLatin1String("largest")),
              qPrintable(description));
     QCOMPARE(held(*font), before);
@@ -281,8 +289,8 @@ void TestFontDialog::startsFromHandedFont()
     start.setBold(bold);
     start.setItalic(italic);
     CommonDialog dialog;
-    dialog.setFont(std::make_shared<toolkit::FontObject>(start));
-    dialog.setFlags(257);
+    dialog.setFont(std::make_shared<quillet::FontObject>(start));
+    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
     dialog.setFontColor(ColorRef(0x80000012)); // a system colour reference
     dialog.setMinFontSize(maxSize ? 8 : 0);
     dialog.setMaxFontSize(maxSize);
@@ -310,8 +318,8 @@ void TestFontDialog::faceList_data()
     QTest::addColumn<int>("flags");
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
-    QTest::newRow("screen fonts") << 0x1 << QStringList{Mono, Serif, Sans} << QStringList{};
-    QTest::newRow("screen fonts, fixed pitch only") << 0x4001 << QStringList{Mono} << QStringList{Serif, Sans};
+    QTest::newRow("screen fonts") << CF_SCREENFONTS << QStringList{Mono, Serif, Sans} << QStringList{};
+    QTest::newRow("screen fonts, fixed pitch only") << (CF_SCREENFONTS | CF_FIXEDPITCHONLY) << QStringList{Mono} << QStringList{Serif, Sans};
 }
 
 void TestFontDialog::faceList()
@@ -337,26 +345,28 @@ void TestFontDialog::faceList()
 void TestFontDialog::okWritesChoiceBack_data()
 {
     QTest::addColumn<int>("flags");
-    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("italic");
     QTest::addColumn<bool>("effects");
     QTest::addColumn<ColorRef>("color");
     QTest::addColumn<Held>("written");
     QTest::addColumn<ColorRef>("colorOut");
-    const ColorRef red = toolkit::rgb(255, 0, 0);
+    const ColorRef red = quillet::rgb(255, 0, 0);
     // The font handed in is DejaVu Serif 12, bold, italic, underlined and struck out, in navy.
-    QTest::newRow("with effects") << 257 << QStringLiteral("Bold") << true << red
+    QTest::newRow("with effects") << (CF_SCREENFONTS | CF_EFFECTS) << 700 << false << true << red
                                   << Held{Mono, 14, true, false, true, true} << red;
-    QTest::newRow("regular, effects cleared") << 257 << QStringLiteral("Regular") << false << ColorRef(0)
+    QTest::newRow("regular, effects cleared") << (CF_SCREENFONTS | CF_EFFECTS) << 400 << false << false << ColorRef(0)
                                               << Held{Mono, 14, false, false, false, false} << ColorRef(0);
     // Without CF_EFFECTS the effect controls are hidden and what they hold is not taken.
-    QTest::newRow("no effects flag") << 1 << QStringLiteral("Italic") << false << red
+    QTest::newRow("no effects flag") << CF_SCREENFONTS << 400 << true << false << red
                                      << Held{Mono, 14, false, true, true, true} << ColorRef(0x00800000);
 }
 
 void TestFontDialog::okWritesChoiceBack()
 {
     QFETCH(int, flags);
-    QFETCH(QString, style);
+    QFETCH(int, weight);
+    QFETCH(bool, italic);
     QFETCH(bool, effects);
     QFETCH(ColorRef, color);
     QFETCH(Held, written);
@@ -366,7 +376,7 @@ void TestFontDialog::okWritesChoiceBack()
     font->setItalic(true);
     font->setUnderline(true);
     font->setStrikethrough(true);
-    QSignalSpy changed(font.get(), &toolkit::FontObject::changed);
+    QSignalSpy changed(font.get(), &quillet::FontObject::changed);
     CommonDialog dialog;
     dialog.setFont(font);
     dialog.setFontColor(ColorRef(0x00800000)); // navy
@@ -374,7 +384,7 @@ void TestFontDialog::okWritesChoiceBack()
     dialog.setFlags(flags);
     dialog.setMinFontSize(8);
     dialog.setMaxFontSize(28);
-    pickFont({Mono, 14, style, effects, effects, color});
+    pickFont({Mono, 14, weight, italic, effects, effects, color});
     dialog.ShowFontDialog();
     QCOMPARE(dialog.Font(), font); // the very object that was handed in
     QCOMPARE(held(*font), written);
@@ -394,24 +404,24 @@ void TestFontDialog::cancelChangesNothing()
     QFETCH(bool, raiseOnCancel);
     const auto font = serif12();
     const Held before = held(*font);
-    QSignalSpy changed(font.get(), &toolkit::FontObject::changed);
+    QSignalSpy changed(font.get(), &quillet::FontObject::changed);
     CommonDialog dialog;
     dialog.setFont(font);
     dialog.setFontColor(ColorRef(0x00800000));
     dialog.setRaiseOnCancel(raiseOnCancel);
-    dialog.setFlags(257);
+    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
     whenDialogAppears<FontDialog>([](FontDialog *fontDialog) {
         // The user changes everything, then thinks better of it.
-        QVERIFY(chooseFont(*fontDialog, {Mono, 20, QStringLiteral("Bold"), true, true, toolkit::rgb(255, 0, 0)}));
+        QVERIFY(chooseFont(*fontDialog, {Mono, 20, 700, false, true, true, quillet::rgb(255, 0, 0)}));
         fontDialog->reject();
     });
     int raised = 0;
     try {
         dialog.ShowFontDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         raised = error.number();
     }
-    QCOMPARE(raised, raiseOnCancel ? dialogs::CancelError : 0);
+    QCOMPARE(raised, raiseOnCancel ? quillet::CancelError : 0);
     QCOMPARE(held(*font), before);
     QCOMPARE(changed.count(), 0);
     QCOMPARE(dialog.FontColor(), ColorRef(0x00800000));
@@ -441,13 +451,13 @@ void TestFontDialog::hookedEvents()
     dialog.subscribe(&recorder);
     dialog.setHookDialog(true);
     dialog.setFont(font);
-    dialog.setFlags(257);
+    dialog.setFlags(CF_SCREENFONTS | CF_EFFECTS);
 
     QStringList facesWhileRefused;
     QStringList eventsBeforeAnswer;
     whenDialogAppears<FontDialog>([&, confirm](FontDialog *fontDialog) {
         eventsBeforeAnswer = recorder.events;
-        QVERIFY(chooseFont(*fontDialog, {Mono, {}, {}, {}, {}, {}}));
+        QVERIFY(chooseFont(*fontDialog, faceOnly(Mono)));
         if (confirm)
             pressOk(*fontDialog);
         else
@@ -477,20 +487,20 @@ void TestFontDialog::handlerErrorEndsTheDialog()
     const Held before = held(*font);
     CommonDialog dialog;
     EventRecorder recorder;
-    recorder.failOnOk = toolkit::err::Overflow;
+    recorder.failOnOk = quillet::err::Overflow;
     dialog.subscribe(&recorder);
     dialog.setHookDialog(true);
     dialog.setFont(font);
     dialog.setRaiseOnCancel(true);
-    pickFont({Mono, {}, {}, {}, {}, {}});
+    pickFont(faceOnly(Mono));
     int raised = 0;
     try {
         dialog.ShowFontDialog();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         raised = error.number();
     }
     // The handler's own error comes out of the Show call, not the cancel, and nothing is written.
-    QCOMPARE(raised, int(toolkit::err::Overflow));
+    QCOMPARE(raised, int(quillet::err::Overflow));
     QCOMPARE(held(*font), before);
     QCOMPARE(recorder.events, (QStringList{QStringLiteral("InitDIalog"), QStringLiteral("DialogOK"),
                                            QStringLiteral("DialogClose")}));

@@ -1,5 +1,5 @@
-#include "quillet/commondialog.h"
-#include "quillet/testing/dialogdriver.h"
+#include <quillet/commondialog.h>
+#include <quillet/testing/dialogdriver.h>
 
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -109,8 +109,8 @@ private slots:
         try {
             dialog.ShowHelp();
             QFAIL("no error raised");
-        } catch (const toolkit::NumberedError &e) {
-            QCOMPARE(e.number(), int(toolkit::err::NotAvailable));
+        } catch (const quillet::NumberedError &e) {
+            QCOMPARE(e.number(), int(quillet::err::NotAvailable));
         }
         QVERIFY(m_viewer.opened.isEmpty());
     }

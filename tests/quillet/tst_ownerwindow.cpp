@@ -4,17 +4,18 @@
 
 #include "filetestsupport.h"
 
-#include "quillet/commondialog.h"
-#include "quillet/functions.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/commondialog.h>
+#include <quillet/functions.h>
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/filedriver.h>
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QDialog>
 #include <QPointer>
 #include <QPrinter>
 #include <QTest>
+#include <quillet/testing/objectcount.h>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -27,11 +28,11 @@ enum class DeletedFrom { Timer, InitDialog, DialogOK, Question };
 
 // A caller's window that holds its dialog object, as a window holds its controls.
 struct OwnerWindow : QWidget {
-    dialogs::DialogRef object = std::make_shared<CommonDialog>();
+    quillet::DialogRef object = std::make_shared<CommonDialog>();
 };
 
 // Records the events; the one named deletes the owner window from inside its handler.
-class OwnerDeleter : public dialogs::DialogEvents {
+class OwnerDeleter : public quillet::DialogEvents {
 public:
     QStringList events;
     QString deleteOn;
@@ -39,10 +40,10 @@ public:
 
     void DialogClose() override { note(QStringLiteral("DialogClose")); }
     void DialogOK(bool &) override { note(QStringLiteral("DialogOK")); }
-    void FileChange(dialogs::WindowHandle) override { note(QStringLiteral("FileChange")); }
-    void FolderChange(dialogs::WindowHandle) override { note(QStringLiteral("FolderChange")); }
-    void InitDIalog(dialogs::WindowHandle) override { note(QStringLiteral("InitDIalog")); }
-    void TypeChange(dialogs::WindowHandle) override { note(QStringLiteral("TypeChange")); }
+    void FileChange(quillet::WindowHandle) override { note(QStringLiteral("FileChange")); }
+    void FolderChange(quillet::WindowHandle) override { note(QStringLiteral("FolderChange")); }
+    void InitDIalog(quillet::WindowHandle) override { note(QStringLiteral("InitDIalog")); }
+    void TypeChange(quillet::WindowHandle) override { note(QStringLiteral("TypeChange")); }
 
 private:
     void note(const QString &event)
@@ -56,16 +57,16 @@ private:
 // What a confirmed choice would change; a cancel leaves all of it as it was.
 struct Results {
     QString fileName;
-    toolkit::ColorRef color;
+    quillet::ColorRef color;
     QString face;
     int copies;
     bool operator==(const Results &) const = default;
 };
 
-Results resultsOf(const dialogs::cCommonDialog &object)
+Results resultsOf(const quillet::cCommonDialog &object)
 {
     return {object.FileName(), object.Color(), object.Font()->Name(),
-            toolkit::PrinterObject::instance().printer().copyCount()};
+            quillet::PrinterObject::instance().printer().copyCount()};
 }
 
 char *toString(const Results &r)
@@ -81,7 +82,7 @@ void chooseAndConfirm(Kind kind)
     case Kind::Open:
     case Kind::ChooseOpenFile: chooseFile(QStringLiteral("a.txt")); break;
     case Kind::Save: chooseFile(QStringLiteral("new.txt")); break;
-    case Kind::Colour: pickColor(toolkit::rgb(0, 0, 255)); break;
+    case Kind::Colour: pickColor(quillet::rgb(0, 0, 255)); break;
     case Kind::Font: {
         FontPick mono;
         mono.face = QStringLiteral("DejaVu Sans Mono");
@@ -95,7 +96,7 @@ void chooseAndConfirm(Kind kind)
 }
 
 // The error number the call raised, 0 for none; result is what a function returned.
-int32_t showOn(Kind kind, dialogs::WindowHandle owner, dialogs::DialogRef &object, bool &result)
+int32_t showOn(Kind kind, quillet::WindowHandle owner, quillet::DialogRef &object, bool &result)
 {
     result = true;
     try {
@@ -111,7 +112,7 @@ int32_t showOn(Kind kind, dialogs::WindowHandle owner, dialogs::DialogRef &objec
             int32_t flags = 0, width = 0, height = 0, left = 0, top = 0, right = 0, bottom = 0, minLeft = 0,
                     minTop = 0, minRight = 0, minBottom = 0, orientation = 0, paperSize = 0, source = 0,
                     copies = 0, reserved = 0, extendedError = 0;
-            toolkit::PrinterObject *printer = nullptr;
+            quillet::PrinterObject *printer = nullptr;
             bool hooked = true;
             result = functions.PageSetupDialog(owner, flags, width, height, left, top, right, bottom, minLeft,
                                                minTop, minRight, minBottom, orientation, paperSize, source, copies,
@@ -129,7 +130,7 @@ int32_t showOn(Kind kind, dialogs::WindowHandle owner, dialogs::DialogRef &objec
             break;
         }
         }
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         return error.number();
     }
     return 0;
@@ -199,7 +200,7 @@ void TestOwnerWindow::ownerDeletedEndsAsCancel_data()
                 const bool function = kind.kind == Kind::PageSetup || kind.kind == Kind::ChooseOpenFile;
                 QTest::addRow("%s, %s, RaiseOnCancel %s", kind.name, moment.name, raise ? "true" : "false")
                     << kind.kind << moment.from << raise
-                    << int32_t(kind.raises && raise ? dialogs::CancelError : 0) << !function;
+                    << int32_t(kind.raises && raise ? quillet::CancelError : 0) << !function;
             }
         }
     }
@@ -214,18 +215,18 @@ void TestOwnerWindow::ownerDeletedEndsAsCancel()
     QFETCH(bool, expectedResult);
 
     const filetest::FileFolder folder({QStringLiteral("a.txt")});
-    const int liveBefore = dialogs::cCommonDialog::liveObjects();
+    const int liveBefore = quillet::testing::liveDialogObjects();
     QPointer<OwnerWindow> owner = new OwnerWindow;
     owner->show();
     QVERIFY(QTest::qWaitForWindowExposed(owner));
-    const dialogs::WindowHandle handle = toolkit::HandleTable::instance().handleOf(owner);
+    const quillet::WindowHandle handle = quillet::HandleTable::instance().handleOf(owner);
 
-    dialogs::DialogRef &object = owner->object;
+    quillet::DialogRef &object = owner->object;
     object->setOwnerWindow(handle);
     object->setRaiseOnCancel(raiseOnCancel);
     object->setHookDialog(true);
-    object->setColor(toolkit::rgb(255, 0, 0));
-    object->setFont(std::make_shared<toolkit::FontObject>(QFont(QStringLiteral("DejaVu Serif"), 12)));
+    object->setColor(quillet::rgb(255, 0, 0));
+    object->setFont(std::make_shared<quillet::FontObject>(QFont(QStringLiteral("DejaVu Serif"), 12)));
     object->setPrinterDefault(true);
     object->setHelpFile(QStringLiteral("no such help file.hlp"));
     object->setHelpCommand(11);
@@ -236,8 +237,8 @@ void TestOwnerWindow::ownerDeletedEndsAsCancel()
 
     // With RaiseOnCancel false the caller holds the object too and reads it afterwards; with
     // true only the owner window holds it, and it goes with the window's last reference to it.
-    dialogs::DialogRef callersHold = raiseOnCancel ? nullptr : object;
-    const std::weak_ptr<dialogs::cCommonDialog> watched = object;
+    quillet::DialogRef callersHold = raiseOnCancel ? nullptr : object;
+    const std::weak_ptr<quillet::cCommonDialog> watched = object;
 
     switch (from) {
     case DeletedFrom::Timer: whenModalAppears([&owner](QWidget *) { delete owner.data(); }); break;
@@ -247,7 +248,7 @@ void TestOwnerWindow::ownerDeletedEndsAsCancel()
         chooseAndConfirm(kind);
         break;
     case DeletedFrom::Question:
-        object->setFlags(0x2); // OFN_OVERWRITEPROMPT
+        object->setFlags(OFN_OVERWRITEPROMPT);
         whenFileDialogAppears([&owner](QFileDialog *dialog) {
             whenModalAppears([&owner](QWidget *) { delete owner.data(); });
             typeFileNames(dialog, {QStringLiteral("a.txt")});
@@ -275,7 +276,7 @@ void TestOwnerWindow::ownerDeletedEndsAsCancel()
         callersHold.reset();
     }
     QVERIFY(watched.expired());
-    QCOMPARE(dialogs::cCommonDialog::liveObjects(), liveBefore);
+    QCOMPARE(quillet::testing::liveDialogObjects(), liveBefore);
 }
 
 FILETEST_MAIN(TestOwnerWindow)

@@ -1,9 +1,9 @@
-#include "quillet/commondialog.h"
-#include "quillet/functions.h"
-#include "quillet/testing/colourfontprintdriver.h"
-#include "quillet/testing/eventrecorder.h"
+#include <quillet/commondialog.h>
+#include <quillet/functions.h>
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/eventrecorder.h>
 
-#include "toolkit/runtimeobjects.h"
+#include <quillet/runtimeobjects.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -27,20 +27,20 @@ namespace {
 
 QPrinter &runtimePrinter()
 {
-    return toolkit::PrinterObject::instance().printer();
+    return quillet::PrinterObject::instance().printer();
 }
 
 // The twenty-one arguments of the page setup functions, as a caller's variables.
 struct PageSetupCall {
-    dialogs::WindowHandle owner = 0;
+    quillet::WindowHandle owner = 0;
     int32_t flags = 0, paperWidth = 0, paperHeight = 0;
     int32_t marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
     int32_t minLeft = 0, minTop = 0, minRight = 0, minBottom = 0;
     int32_t orientation = 0, paperSize = 0, paperSource = 0, copies = 0, reserved = 0;
-    toolkit::PrinterObject *printer = &toolkit::PrinterObject::instance();
+    quillet::PrinterObject *printer = &quillet::PrinterObject::instance();
     int32_t extendedError = 0;
     bool hooked = false;
-    dialogs::DialogRef eventDialog;
+    quillet::DialogRef eventDialog;
 
     bool run(bool hookedForm)
     {
@@ -58,7 +58,7 @@ int raisedBy(const std::function<void()> &call)
 {
     try {
         call();
-    } catch (const toolkit::NumberedError &error) {
+    } catch (const quillet::NumberedError &error) {
         return error.number();
     }
     return 0;
@@ -113,7 +113,7 @@ void TestPrintDialogs::printOkAndCancel_data()
     QTest::addColumn<int>("raised");
     for (const auto &[flags, form] : {std::pair{0, "print"}, std::pair{0x40, "print setup"}}) {
         QTest::addRow("%s OK", form) << flags << true << true << 0;
-        QTest::addRow("%s cancel, RaiseOnCancel", form) << flags << false << true << int(dialogs::CancelError);
+        QTest::addRow("%s cancel, RaiseOnCancel", form) << flags << false << true << int(quillet::CancelError);
         QTest::addRow("%s cancel", form) << flags << false << false << 0;
     }
 }
@@ -148,11 +148,11 @@ void TestPrintDialogs::printForms_data()
     QTest::addColumn<QString>("okText");
     const QString print = QStringLiteral("&Print"), ok = QStringLiteral("OK"), all = QStringLiteral("printAll");
     QTest::newRow("print") << 0 << true << true << true << all << print;
-    QTest::newRow("print setup: no range, no copies") << 0x40 << false << false << false << all << ok;
+    QTest::newRow("print setup: no range, no copies") << PD_PRINTSETUP << false << false << false << all << ok;
     QTest::newRow("selection, as the hooked font command leaves it")
-        << 257 << true << true << true << QStringLiteral("printSelection") << print;
-    QTest::newRow("page numbers") << 0x2 << true << true << true << QStringLiteral("printRange") << print;
-    QTest::newRow("no selection") << 0x4 << true << true << false << all << print;
+        << (CF_SCREENFONTS | CF_EFFECTS) << true << true << true << QStringLiteral("printSelection") << print;
+    QTest::newRow("page numbers") << PD_PAGENUMS << true << true << true << QStringLiteral("printRange") << print;
+    QTest::newRow("no selection") << PD_NOSELECTION << true << true << false << all << print;
 }
 
 void TestPrintDialogs::printForms()
@@ -242,7 +242,7 @@ void TestPrintDialogs::printerDefault_data()
     QTest::newRow("applied to the printer") << true << 0 << true << 3 << false;
     QTest::newRow("a copy: the printer stays") << false << 0 << true << 1 << false;
     QTest::newRow("cancelled: the printer stays") << true << 0 << false << 1 << false;
-    QTest::newRow("collate flag") << true << 0x10 << true << 3 << true;
+    QTest::newRow("collate flag") << true << PD_COLLATE << true << 3 << true;
 }
 
 void TestPrintDialogs::printerDefault()
@@ -254,7 +254,7 @@ void TestPrintDialogs::printerDefault()
     QFETCH(bool, collate);
     CommonDialog dialog;
     dialog.setPrinterDefault(printerDefault);
-    dialog.setTargetPrinter(&toolkit::PrinterObject::instance());
+    dialog.setTargetPrinter(&quillet::PrinterObject::instance());
     dialog.setFlags(flags);
     whenDialogAppears<QPrintDialog>([confirm](QPrintDialog *printDialog) {
         QVERIFY(choosePrintCopies(*printDialog, 3));
@@ -282,11 +282,11 @@ void TestPrintDialogs::pageSetupOk_data()
                                                      << 1 << 500 << 12.7;
     QTest::newRow("Letter landscape") << int(QPageSize::Letter) << true << 0 << 0 << 1 << 11000 << 8500 << 2 << 500
                                       << 12.7;
-    QTest::newRow("margins in, thousandths of an inch") << int(QPageSize::A4) << false << 0x2 << 1000 << 9 << 8270
+    QTest::newRow("margins in, thousandths of an inch") << int(QPageSize::A4) << false << PSD_MARGINS << 1000 << 9 << 8270
                                                         << 11690 << 1 << 1000 << 25.4;
     QTest::newRow("B0: no Windows number, DMPAPER_USER") << int(QPageSize::B0) << false << 0 << 0 << 256 << 39370 << 55670
                                                          << 1 << 500 << 12.7;
-    QTest::newRow("margins in, hundredths of a millimetre") << int(QPageSize::A4) << false << (0x2 | 0x8) << 2000
+    QTest::newRow("margins in, hundredths of a millimetre") << int(QPageSize::A4) << false << (PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS) << 2000
                                                             << 9 << 21000 << 29700 << 1 << 2000 << 20.0;
 }
 
@@ -336,7 +336,7 @@ void TestPrintDialogs::pageSetupCancel()
     QFETCH(bool, hookedForm);
     QFETCH(bool, raiseOnCancel);
     PageSetupCall call;
-    call.flags = 0x2;
+    call.flags = PSD_MARGINS;
     call.setMargins(2000);
     call.hooked = hookedForm;
     if (hookedForm) {
@@ -409,7 +409,7 @@ void TestPrintDialogs::ownerWindowMakesItModal()
     QFETCH(bool, pageSetup);
     QWidget owner;
     owner.show();
-    const dialogs::WindowHandle handle = toolkit::HandleTable::instance().handleOf(&owner);
+    const quillet::WindowHandle handle = quillet::HandleTable::instance().handleOf(&owner);
     QWidget *parent = nullptr;
     Qt::WindowModality modality = Qt::NonModal;
     whenModalAppears([&](QWidget *modal) {

@@ -5,10 +5,11 @@
 
 #include "filetestsupport.h"
 
-#include "quillet/commondialog.h"
+#include <quillet/commondialog.h>
 #include "quillet/fontdialog.h"
-#include "quillet/testing/dialogdriver.h"
-#include "quillet/testing/filedriver.h"
+#include <quillet/testing/colourfontprintdriver.h>
+#include <quillet/testing/dialogdriver.h>
+#include <quillet/testing/filedriver.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -25,9 +26,6 @@ using namespace quillet;
 using namespace quillet::testing;
 
 namespace {
-
-constexpr int32_t CF_EFFECTS = 0x100;
-constexpr int32_t OFN_PATHMUSTEXIST = 0x800;
 
 // "name: text" for each named control, so that a difference names the control.
 template <class T>
@@ -64,6 +62,35 @@ private slots:
         QCOMPARE(QLocale::system().language(), QLocale::German);
         // The first dialog object loads the translations.
         CommonDialog first;
+    }
+
+    // The driver picks a style by its weight and slant: the names are German here.
+    void driverPicksStyleByWeight_data()
+    {
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("bold") << 700 << false;
+        QTest::newRow("italic") << 400 << true;
+        QTest::newRow("bold italic") << 700 << true;
+        QTest::newRow("regular") << 400 << false;
+    }
+
+    void driverPicksStyleByWeight()
+    {
+        QFETCH(int, weight);
+        QFETCH(bool, italic);
+        const auto font = std::make_shared<FontObject>();
+        font->setBold(weight < 600);
+        font->setItalic(!italic);
+        CommonDialog dialog;
+        dialog.setFont(font);
+        FontPick pick;
+        pick.weight = weight;
+        pick.italic = italic;
+        pickFont(pick);
+        dialog.ShowFontDialog();
+        QCOMPARE(font->Bold(), weight >= 600);
+        QCOMPARE(font->Italic(), italic);
     }
 
     void fontDialog()
@@ -149,17 +176,17 @@ private slots:
         QTest::addColumn<int32_t>("number");
         QTest::addColumn<QString>("description");
         QTest::newRow("the component's own")
-            << int32_t(toolkit::err::FontSizeRange)
+            << int32_t(quillet::err::FontSizeRange)
             << QStringLiteral("Die kleinste Schriftgröße ist größer als die größte Schriftgröße");
-        QTest::newRow("cancel") << int32_t(dialogs::CancelError) << QStringLiteral("Der Dialog wurde abgebrochen");
-        QTest::newRow("classic runtime text") << int32_t(toolkit::err::FileNotFound) << QStringLiteral("File not found");
+        QTest::newRow("cancel") << int32_t(quillet::CancelError) << QStringLiteral("Der Dialog wurde abgebrochen");
+        QTest::newRow("classic runtime text") << int32_t(quillet::err::FileNotFound) << QStringLiteral("File not found");
     }
 
     void errorDescriptions()
     {
         QFETCH(int32_t, number);
         QFETCH(QString, description);
-        QCOMPARE(toolkit::NumberedError(number).description(), description);
+        QCOMPARE(quillet::NumberedError(number).description(), description);
     }
 };
 

@@ -1,15 +1,18 @@
 #pragma once
 
-// Helpers the file tests share: the number an action raised, and a second process that
-// holds a file locked as another reader or writer of the file services would.
+// Helpers the file tests share: the number an action raised, a second process that holds a
+// file locked as another reader or writer of the file services would, and the kernel's
+// protection of links turned on.
 
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileaccess.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +24,7 @@ inline int32_t numberRaisedBy(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const toolkit::NumberedError &e) {
+    } catch (const quillet::NumberedError &e) {
         return e.number();
     }
     return 0;
@@ -70,6 +73,44 @@ private:
     pid_t m_pid = -1;
     int m_release = -1;
     bool m_holding = false;
+};
+
+// The kernel's protection of links (fs.protected_symlinks) on while this lives, then back
+// to what it was. The setting is the whole machine's: tests that turn it on, in this
+// process or another, take turns, so that none turns it off under another.
+class ProtectedSymlinks {
+public:
+    ProtectedSymlinks() : m_turn(::open("/tmp/velmora-protected-symlinks.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_turn < 0 || ::flock(m_turn, LOCK_EX) != 0)
+            return;
+        QFile setting(QString::fromLatin1(path));
+        if (setting.open(QIODevice::ReadOnly))
+            m_before = setting.readAll().trimmed();
+        m_ok = !m_before.isEmpty() && write("1");
+    }
+    ~ProtectedSymlinks()
+    {
+        if (m_ok)
+            write(m_before);
+        if (m_turn >= 0)
+            ::close(m_turn); // the next one's turn
+    }
+    ProtectedSymlinks(const ProtectedSymlinks &) = delete;
+    ProtectedSymlinks &operator=(const ProtectedSymlinks &) = delete;
+
+    bool ok() const { return m_ok; }
+
+private:
+    static constexpr char path[] = "/proc/sys/fs/protected_symlinks";
+    static bool write(const QByteArray &value)
+    {
+        QFile setting(QString::fromLatin1(path));
+        return setting.open(QIODevice::WriteOnly) && setting.write(value + '\n') == value.size() + 1 && setting.flush();
+    }
+    int m_turn;
+    QByteArray m_before;
+    bool m_ok = false;
 };
 
 } // namespace filetesting

@@ -1,4 +1,4 @@
-#include "toolkit/colorref.h"
+#include <quillet/colorref.h>
 
 #include <QPalette>
 #include <QtTest>
@@ -36,24 +36,24 @@ private slots:
         palette.setColor(QPalette::Text, QColor(10, 11, 12));
         palette.setColor(QPalette::Highlight, QColor(13, 14, 15));
         palette.setColor(QPalette::Window, QColor(16, 17, 18));
-        QCOMPARE(toolkit::toQColor(toolkit::ColorRef(value), palette), expected);
+        QCOMPARE(quillet::toQColor(quillet::ColorRef(value), palette), expected);
     }
 
     void systemFlag()
     {
-        QVERIFY(toolkit::isSystemColor(toolkit::SystemButtonFace));
-        QVERIFY(toolkit::isSystemColor(toolkit::ColorRef(-1)));
-        QVERIFY(!toolkit::isSystemColor(0x00FFFFFF));
-        QVERIFY(!toolkit::isSystemColor(0x7FFFFFFF));
-        QCOMPARE(toolkit::SystemButtonFace, -2147483633);
+        QVERIFY(quillet::isSystemColor(quillet::SystemButtonFace));
+        QVERIFY(quillet::isSystemColor(quillet::ColorRef(-1)));
+        QVERIFY(!quillet::isSystemColor(0x00FFFFFF));
+        QVERIFY(!quillet::isSystemColor(0x7FFFFFFF));
+        QCOMPARE(quillet::SystemButtonFace, -2147483633);
     }
 
     void fromQColorRoundTrips()
     {
-        for (const toolkit::ColorRef value : {0, 0xFF, 0xFF00, 0xFF0000, 0x123456, 0xFFFFFF}) {
-            QCOMPARE(toolkit::fromQColor(toolkit::toQColor(value, QPalette())), value);
+        for (const quillet::ColorRef value : {0, 0xFF, 0xFF00, 0xFF0000, 0x123456, 0xFFFFFF}) {
+            QCOMPARE(quillet::fromQColor(quillet::toQColor(value, QPalette())), value);
         }
-        QCOMPARE(toolkit::rgb(0x56, 0x34, 0x12), 0x123456);
+        QCOMPARE(quillet::rgb(0x56, 0x34, 0x12), 0x123456);
     }
 };
 

@@ -1,9 +1,11 @@
 #include "../support/failingdisk.h"
 #include "../support/filetesting.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 
 #include <QDir>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,9 +15,11 @@
 #include <optional>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace toolkit;
@@ -101,16 +105,246 @@ int32_t numberRaisedInChild(const std::function<bool()> &setUp, const std::funct
     return number;
 }
 
+bool become(uid_t user, gid_t group)
+{
+    return ::setgroups(0, nullptr) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
+}
+
 bool becomeWriter()
 {
-    return ::setgroups(0, nullptr) == 0 && ::setgid(writerGroup) == 0 && ::setuid(writerUser) == 0;
+    return become(writerUser, writerGroup);
 }
+
+// Every extended attribute of the file (the ACL is one: system.posix_acl_access), by name.
+QMap<QByteArray, QByteArray> attributesOf(const QString &path)
+{
+    QMap<QByteArray, QByteArray> attributes;
+    QByteArray names(64 * 1024, Qt::Uninitialized);
+    const ssize_t length = ::llistxattr(native(path).constData(), names.data(), size_t(names.size()));
+    if (length <= 0)
+        return attributes;
+    for (const QByteArray &name : names.left(length).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        QByteArray value(64 * 1024, Qt::Uninitialized);
+        const ssize_t size =
+            ::lgetxattr(native(path).constData(), name.constData(), value.data(), size_t(value.size()));
+        attributes.insert(name, size >= 0 ? value.left(size) : QByteArray("(unreadable)"));
+    }
+    return attributes;
+}
+
+// Runs a command of the system's (setfacl, setfattr); its output goes to the test's log.
+bool run(const QString &program, const QStringList &arguments)
+{
+    return QProcess::execute(program, arguments) == 0;
+}
+
+// A user of the test's own, with a group of its own, made with useradd and removed with
+// userdel when the test ends. Needs root; why it could not be made is in reason().
+class MadeUser {
+public:
+    MadeUser() : m_name(QStringLiteral("vqt%1").arg(::getpid()))
+    {
+        if (::geteuid() != 0) {
+            m_reason = "needs root: it makes a user of its own (useradd) and files of other users";
+            return;
+        }
+        const QStringList arguments{QStringLiteral("--system"), QStringLiteral("--user-group"),
+                                    QStringLiteral("--no-create-home"), QStringLiteral("--shell"),
+                                    QStringLiteral("/usr/sbin/nologin"), m_name};
+        // Another useradd may hold the lock on /etc/passwd for a moment; a user of this name
+        // (exit code 9) is one that a killed run of this test left.
+        for (int attempt = 0; attempt < 20 && !m_made; ++attempt) {
+            const int code = QProcess::execute(QStringLiteral("useradd"), arguments);
+            m_made = code == 0;
+            if (code == 9)
+                run(QStringLiteral("userdel"), {m_name});
+            else if (!m_made)
+                QThread::msleep(250);
+        }
+        const passwd *entry = m_made ? ::getpwnam(QFile::encodeName(m_name).constData()) : nullptr;
+        if (entry == nullptr) {
+            m_reason = "useradd could not make a user (is the passwd package installed?)";
+            return;
+        }
+        m_uid = entry->pw_uid;
+        m_gid = entry->pw_gid;
+    }
+    ~MadeUser()
+    {
+        if (m_made)
+            run(QStringLiteral("userdel"), {m_name});
+    }
+    MadeUser(const MadeUser &) = delete;
+    MadeUser &operator=(const MadeUser &) = delete;
+
+    bool ok() const { return m_reason == nullptr; }
+    const char *reason() const { return m_reason; }
+    const QString &name() const { return m_name; }
+    uid_t uid() const { return m_uid; }
+    gid_t gid() const { return m_gid; }
+    bool become() const { return ::become(m_uid, m_gid); }
+
+private:
+    QString m_name;
+    const char *m_reason = nullptr;
+    bool m_made = false;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+};
 
 } // namespace
 
 class FileReplaceTest : public QObject {
     Q_OBJECT
+    std::optional<MadeUser> m_user; // another user, for what the kernel lets whom do
+
+    // Skips the test where the made user is not there, saying why.
+    bool haveUser()
+    {
+        if (m_user->ok())
+            return true;
+        QTest::qSkip(m_user->reason(), __FILE__, __LINE__);
+        return false;
+    }
+
 private slots:
+    void initTestCase() { m_user.emplace(); }
+    void cleanupTestCase() { m_user.reset(); }
+
+    // The name the user chose is opened as given, so the kernel's rules for links apply: with
+    // fs.protected_symlinks, a link in a sticky, world-writable folder is followed only by its
+    // owner, or where the folder's owner made it. A link the kernel refuses is refused with
+    // "permission denied" and nothing changes, even for root; one it follows is written
+    // through and stays a link, and a dangling one gets its file made.
+    void linksAsTheKernelHasThem_data()
+    {
+        QTest::addColumn<QString>("linkOwner");   // "writer" (root) or "another"
+        QTest::addColumn<QString>("folderOwner"); // of the sticky, world-writable folder
+        QTest::addColumn<bool>("targetExists");
+        QTest::addColumn<int>("number");
+        QTest::newRow("the writer's own link") << "writer" << "writer" << true << 0;
+        QTest::newRow("another's link: refused") << "another" << "writer" << true << int(quillet::err::PermissionDenied);
+        QTest::newRow("another's dangling link: refused, nothing made")
+            << "another" << "writer" << false << int(quillet::err::PermissionDenied);
+        QTest::newRow("a link of the folder's owner") << "another" << "another" << true << 0;
+        QTest::newRow("a dangling link of the folder's owner: its file is made")
+            << "another" << "another" << false << 0;
+    }
+    void linksAsTheKernelHasThem()
+    {
+        QFETCH(QString, linkOwner);
+        QFETCH(QString, folderOwner);
+        QFETCH(bool, targetExists);
+        QFETCH(int, number);
+        if (!haveUser())
+            return;
+        filetesting::ProtectedSymlinks protection;
+        QVERIFY2(protection.ok(), "cannot turn fs.protected_symlinks on");
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sticky")) && QDir(dir.path()).mkdir(QStringLiteral("victim")));
+        const QString sticky = dir.filePath(QStringLiteral("sticky"));
+        const QString secret = dir.filePath(QStringLiteral("victim/secret.txt"));
+        const QString link = sticky + QStringLiteral("/report.txt");
+        QVERIFY(::chmod(native(sticky).constData(), 01777) == 0);
+        if (folderOwner == QLatin1String("another"))
+            QVERIFY(::chown(native(sticky).constData(), m_user->uid(), m_user->gid()) == 0);
+        if (targetExists)
+            QVERIFY(writeFixture(secret, "secret"));
+        QVERIFY(QFile::link(secret, link));
+        if (linkOwner == QLatin1String("another"))
+            QVERIFY(::lchown(native(link).constData(), m_user->uid(), m_user->gid()) == 0);
+
+        QCOMPARE(numberRaisedBy([&] { files::replaceFile(link, "planted"); }), number);
+        QCOMPARE(QFileInfo(link).symLinkTarget(), secret);
+        QCOMPARE(entriesOf(sticky), QStringList{QStringLiteral("report.txt")});
+        if (number == 0)
+            QCOMPARE(contentsOf(secret), QByteArray("planted"));
+        else if (targetExists)
+            QCOMPARE(contentsOf(secret), QByteArray("secret"));
+        QCOMPARE(entriesOf(dir.filePath(QStringLiteral("victim"))),
+                 number == 0 || targetExists ? QStringList{QStringLiteral("secret.txt")} : QStringList());
+    }
+
+    // A save carries over what protects the file: its permission bits, setuid, setgid and
+    // sticky among them, and every extended attribute, the ACL among them. The kernel clears
+    // setuid and setgid on a write by anyone but root, so the bits are set after the data.
+    void keepsWhatProtectsTheFile_data()
+    {
+        QTest::addColumn<bool>("byOwner"); // the file's owner (not root) saves it, else root
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("acl");       // for setfacl -m; %1 is the made user
+        QTest::addColumn<QString>("attribute"); // name=value, for setfattr
+        QTest::addColumn<QString>("folderAcl"); // a default ACL the folder gets after the file
+        QTest::newRow("an ACL keeps a user out; root saves") << false << 0644 << "u:%1:---" << "" << "";
+        QTest::newRow("an ACL keeps a user out; its owner saves") << true << 0644 << "u:%1:---" << "" << "";
+        QTest::newRow("a user attribute; root saves") << false << 0600 << "" << "user.origin=scanner" << "";
+        QTest::newRow("a user attribute; its owner saves") << true << 0600 << "" << "user.origin=scanner" << "";
+        // cap_net_raw, permitted and effective: the kernel drops it on every write, root's too.
+        QTest::newRow("a file capability; root saves")
+            << false << 0755 << "" << "security.capability=0x0100000200200000000000000000000000000000" << "";
+        QTest::newRow("setuid; its owner saves") << true << 04755 << "" << "" << "";
+        QTest::newRow("setgid and sticky; its owner saves") << true << 03775 << "" << "" << "";
+        QTest::newRow("no ACL, in a folder whose default ACL would give one")
+            << false << 0640 << "" << "" << "u:%1:rw-";
+    }
+    void keepsWhatProtectsTheFile()
+    {
+        QFETCH(bool, byOwner);
+        QFETCH(int, mode);
+        QFETCH(QString, acl);
+        QFETCH(QString, attribute);
+        QFETCH(QString, folderAcl);
+        if (!haveUser())
+            return;
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("d")));
+        const QString directory = dir.filePath(QStringLiteral("d"));
+        const QString path = directory + QStringLiteral("/kept.txt");
+        QVERIFY(writeFixture(path, "old"));
+        QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
+        if (byOwner) {
+            QVERIFY(::chown(native(directory).constData(), writerUser, writerGroup) == 0);
+            QVERIFY(::chown(native(path).constData(), writerUser, writerGroup) == 0);
+        }
+        QVERIFY(::chmod(native(path).constData(), mode_t(mode)) == 0);
+        if (!acl.isEmpty())
+            QVERIFY2(run(QStringLiteral("setfacl"), {QStringLiteral("-m"), acl.arg(m_user->name()), path}),
+                     "setfacl failed (Debian's acl package)");
+        if (!attribute.isEmpty()) {
+            const QStringList nameValue = attribute.split(u'=');
+            QVERIFY2(run(QStringLiteral("setfattr"),
+                         {QStringLiteral("-n"), nameValue[0], QStringLiteral("-v"), nameValue[1], path}),
+                     "setfattr failed (Debian's attr package)");
+        }
+        if (!folderAcl.isEmpty())
+            QVERIFY2(run(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"),
+                                                     folderAcl.arg(m_user->name()), directory}),
+                     "setfacl failed (Debian's acl package)");
+        const struct stat before = statusOf(path);
+        const QMap<QByteArray, QByteArray> attributes = attributesOf(path);
+        QCOMPARE(attributes.isEmpty(), acl.isEmpty() && attribute.isEmpty());
+
+        const auto write = [&] { files::replaceFile(path, "new text"); };
+        QCOMPARE(byOwner ? numberRaisedInChild(becomeWriter, write) : numberRaisedBy(write), 0);
+
+        QCOMPARE(contentsOf(path), QByteArray("new text"));
+        const struct stat after = statusOf(path);
+        QVERIFY2(after.st_ino != before.st_ino, "renamed over, not written in place");
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(attributesOf(path), attributes);
+        if (!acl.isEmpty()) {
+            const MadeUser &user = *m_user;
+            const int32_t refused =
+                numberRaisedInChild([&] { return user.become(); }, [&] { files::ReadFile file(path); });
+            QCOMPARE(refused, int32_t(quillet::err::PermissionDenied));
+        }
+        QCOMPARE(entriesOf(directory), QStringList{QStringLiteral("kept.txt")});
+    }
+
     // The rule renames a new file over the old one (a new inode); where that would split
     // the file from its other names, leave a fixed directory unsaved or give the file to
     // its writer, the file is written over in place (the same inode).
@@ -124,6 +358,9 @@ private slots:
         QTest::newRow("another user's file, written by its group") << "another owner" << true;
         QTest::newRow("file of a group the writer is not in") << "another group" << true;
         QTest::newRow("root gives another user's file back") << "root writes another's" << false;
+        QTest::newRow("an attribute its writer may not set on a new file") << "security attribute" << true;
+        QTest::newRow("setuid file with a second hard link, by its owner") << "setuid hard link" << true;
+        QTest::newRow("an attribute its writer may not read: its file is write-only") << "write-only" << true;
     }
     void inPlaceWhereRenamingWouldChangeTheFile()
     {
@@ -136,23 +373,41 @@ private slots:
         const QString link = dir.filePath(QStringLiteral("link.txt"));
         QVERIFY(writeFixture(path, QByteArray(5000, 'o')));
         const bool root = ::geteuid() == 0;
-        const bool byAnotherUser = situation == QLatin1String("another owner") || situation == QLatin1String("another group");
+        const bool ownedByWriter = situation == QLatin1String("security attribute") ||
+                                   situation == QLatin1String("setuid hard link") || situation == QLatin1String("write-only");
+        const bool byAnotherUser = ownedByWriter || situation == QLatin1String("another owner") ||
+                                   situation == QLatin1String("another group");
         if ((byAnotherUser || situation == QLatin1String("root writes another's")) && !root)
             QSKIP("making a file of another user needs root");
 
         std::optional<failingdisk::Unwritable> fixed;
-        if (situation == QLatin1String("hard link"))
+        if (situation == QLatin1String("hard link") || situation == QLatin1String("setuid hard link"))
             QVERIFY(::link(native(path).constData(), native(link).constData()) == 0);
         if (situation == QLatin1String("another owner") || situation == QLatin1String("root writes another's"))
             QVERIFY(::chown(native(path).constData(), otherUser, otherGroup) == 0);
         if (situation == QLatin1String("another group"))
             QVERIFY(::chown(native(path).constData(), writerUser, otherGroup) == 0);
+        if (ownedByWriter)
+            QVERIFY(::chown(native(path).constData(), writerUser, writerGroup) == 0);
         if (byAnotherUser) {
             QVERIFY(::chmod(native(dir.path()).constData(), 0755) == 0);
             QVERIFY(::chmod(native(directory).constData(), 0777) == 0);
-            QVERIFY(::chmod(native(path).constData(), 0666) == 0);
+            const mode_t mode = situation == QLatin1String("setuid hard link") ? 04755
+                                : situation == QLatin1String("write-only")     ? 0200
+                                                                               : 0666;
+            QVERIFY(::chmod(native(path).constData(), mode) == 0);
+        }
+        // Only root may set an attribute of the security namespace; its owner may read it. A
+        // user attribute is read only by those who may read the file.
+        if (situation == QLatin1String("security attribute") || situation == QLatin1String("write-only")) {
+            const QString name = situation == QLatin1String("write-only") ? QStringLiteral("user.note")
+                                                                           : QStringLiteral("security.velmora");
+            QVERIFY2(run(QStringLiteral("setfattr"), {QStringLiteral("-n"), name, QStringLiteral("-v"),
+                                                      QStringLiteral("kept"), path}),
+                     "setfattr failed (Debian's attr package)");
         }
         const struct stat before = statusOf(path);
+        const QMap<QByteArray, QByteArray> attributes = attributesOf(path);
         if (situation == QLatin1String("fixed directory")) {
             fixed.emplace(directory);
             if (!fixed->ok())
@@ -171,6 +426,7 @@ private slots:
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
         QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(attributesOf(path), attributes);
         if (situation == QLatin1String("hard link")) {
             QCOMPARE(contentsOf(link), text);
             QCOMPARE(after.st_nlink, nlink_t(2));
@@ -190,7 +446,7 @@ private slots:
             const rlimit bytes{16 * 1024, 16 * 1024};
             return ::setrlimit(RLIMIT_FSIZE, &bytes) == 0;
         };
-        QCOMPARE(numberRaisedInChild(limit, [&] { files::replaceFile(path, text); }), int32_t(err::FileTooLarge));
+        QCOMPARE(numberRaisedInChild(limit, [&] { files::replaceFile(path, text); }), int32_t(quillet::err::FileSizeLimit));
     }
 
     // A write of many pieces, each made while the one before is written: the file holds
@@ -205,10 +461,10 @@ private slots:
         QTest::addColumn<int>("failingPiece");  // the piece whose making fails; -1 for none
         QTest::addColumn<int>("number");
         QTest::newRow("every piece in order") << 0 << false << -1 << 0;
-        QTest::newRow("the disk fails in the first piece") << 1000 << false << -1 << int(err::FileTooLarge);
-        QTest::newRow("the disk fails in a later piece") << 300 * 1024 << false << -1 << int(err::FileTooLarge);
-        QTest::newRow("the source fails at the second piece") << 0 << false << 1 << int(err::DeviceIo);
-        QTest::newRow("the source fails while a piece is written") << 0 << false << 9 << int(err::DeviceIo);
+        QTest::newRow("the disk fails in the first piece") << 1000 << false << -1 << int(quillet::err::FileSizeLimit);
+        QTest::newRow("the disk fails in a later piece") << 300 * 1024 << false << -1 << int(quillet::err::FileSizeLimit);
+        QTest::newRow("the source fails at the second piece") << 0 << false << 1 << int(quillet::err::DeviceIo);
+        QTest::newRow("the source fails while a piece is written") << 0 << false << 9 << int(quillet::err::DeviceIo);
         QTest::newRow("no thread can be started: one after the other") << 0 << true << -1 << 0;
     }
     void writesManyPieces()
@@ -240,7 +496,7 @@ private slots:
             int made = 0;
             files::replaceFile(path, [&]() -> QByteArrayView {
                 if (made == failingPiece)
-                    throw NumberedError(err::DeviceIo);
+                    throw quillet::NumberedError(quillet::err::DeviceIo);
                 if (made == pieces)
                     return {};
                 QByteArray &piece = memory[made % 2];
@@ -440,7 +696,7 @@ private slots:
         QTemporaryDir dir;
         const int32_t number = numberRaisedBy([&] { files::replaceFile(dir.filePath(QStringLiteral("\u20AC.txt")), "x"); });
         std::setlocale(LC_CTYPE, before.constData());
-        QCOMPARE(number, int32_t(err::BadFileName));
+        QCOMPARE(number, int32_t(quillet::err::BadFileName));
         QCOMPARE(entriesOf(dir.path()), QStringList());
     }
 };

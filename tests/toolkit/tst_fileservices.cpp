@@ -1,5 +1,5 @@
 #include "../support/filetesting.h"
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 
 #include <QTemporaryDir>
@@ -270,19 +270,19 @@ private slots:
         QTest::addColumn<bool>("directoryExists");
         QTest::addColumn<int>("number");
 
-        QTest::newRow("missing file") << ENOENT << true << int(err::FileNotFound);
-        QTest::newRow("missing directory") << ENOENT << false << int(err::PathNotFound);
-        QTest::newRow("not a directory on the way") << ENOTDIR << true << int(err::PathNotFound);
-        QTest::newRow("access") << EACCES << true << int(err::PermissionDenied);
-        QTest::newRow("lock held elsewhere") << EAGAIN << true << int(err::PermissionDenied);
-        QTest::newRow("read-only file system") << EROFS << true << int(err::PermissionDenied);
-        QTest::newRow("name too long") << ENAMETOOLONG << true << int(err::BadFileName);
-        QTest::newRow("disk full") << ENOSPC << true << int(err::DiskFull);
-        QTest::newRow("quota") << EDQUOT << true << int(err::DiskFull);
-        QTest::newRow("file size limit") << EFBIG << true << int(err::FileTooLarge);
-        QTest::newRow("directory") << EISDIR << true << int(err::PathFileAccess);
-        QTest::newRow("hardware") << EIO << true << int(err::DeviceIo);
-        QTest::newRow("anything else") << ENOTSOCK << true << int(err::DeviceIo);
+        QTest::newRow("missing file") << ENOENT << true << int(quillet::err::FileNotFound);
+        QTest::newRow("missing directory") << ENOENT << false << int(quillet::err::PathNotFound);
+        QTest::newRow("not a directory on the way") << ENOTDIR << true << int(quillet::err::PathNotFound);
+        QTest::newRow("access") << EACCES << true << int(quillet::err::PermissionDenied);
+        QTest::newRow("lock held elsewhere") << EAGAIN << true << int(quillet::err::PermissionDenied);
+        QTest::newRow("read-only file system") << EROFS << true << int(quillet::err::PermissionDenied);
+        QTest::newRow("name too long") << ENAMETOOLONG << true << int(quillet::err::BadFileName);
+        QTest::newRow("disk full") << ENOSPC << true << int(quillet::err::DiskFull);
+        QTest::newRow("quota") << EDQUOT << true << int(quillet::err::DiskFull);
+        QTest::newRow("file size limit") << EFBIG << true << int(quillet::err::FileSizeLimit);
+        QTest::newRow("directory") << EISDIR << true << int(quillet::err::PathFileAccess);
+        QTest::newRow("hardware") << EIO << true << int(quillet::err::DeviceIo);
+        QTest::newRow("anything else") << ENOTSOCK << true << int(quillet::err::DeviceIo);
     }
     void errorNumbers()
     {
@@ -332,7 +332,7 @@ private slots:
         writeFixture(path, "old");
         {
             files::ReadFile reader(path);
-            QCOMPARE(numberRaisedBy([&] { files::replaceFile(path, "new"); }), int32_t(err::PermissionDenied));
+            QCOMPARE(numberRaisedBy([&] { files::replaceFile(path, "new"); }), int32_t(quillet::err::PermissionDenied));
             QCOMPARE(contentsOf(path), QByteArray("old"));
         }
         QCOMPARE(numberRaisedBy([&] { files::replaceFile(path, "new"); }), 0);
@@ -352,25 +352,32 @@ private slots:
         QCOMPARE(contentsOf(real), QByteArray("new"));
     }
 
-    // A link whose file does not exist yet: the write creates the file, the link stays.
+    // A link whose file does not exist yet: the write creates the file, the link stays. A
+    // link into a folder that does not exist stays too, and the write fails.
     void replaceThroughDanglingLinkCreatesItsFile_data()
     {
-        QTest::addColumn<QStringList>("links"); // each names the next; the last names "real.txt"
-        QTest::newRow("one link") << QStringList{"link.txt"};
-        QTest::newRow("a link to a link") << QStringList{"first.txt", "second.txt"};
+        QTest::addColumn<QStringList>("links"); // each names the next; the last names the file
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("number");
+        QTest::newRow("one link") << QStringList{"link.txt"} << "real.txt" << 0;
+        QTest::newRow("a link to a link") << QStringList{"first.txt", "second.txt"} << "real.txt" << 0;
+        QTest::newRow("a link into a missing folder") << QStringList{"link.txt"} << "gone/real.txt"
+                                                      << int(quillet::err::FileNotFound);
     }
     void replaceThroughDanglingLinkCreatesItsFile()
     {
         QFETCH(QStringList, links);
+        QFETCH(QString, file);
+        QFETCH(int, number);
         QTemporaryDir dir;
         for (qsizetype i = 0; i < links.size(); ++i) {
-            const QString next = i + 1 < links.size() ? links[i + 1] : QStringLiteral("real.txt");
+            const QString next = i + 1 < links.size() ? links[i + 1] : file;
             QVERIFY(QFile::link(next, dir.filePath(links[i]))); // relative, as links usually are
         }
-        QCOMPARE(numberRaisedBy([&] { files::replaceFile(dir.filePath(links.first()), "new"); }), 0);
+        QCOMPARE(numberRaisedBy([&] { files::replaceFile(dir.filePath(links.first()), "new"); }), number);
         for (const QString &link : links)
             QVERIFY2(QFileInfo(dir.filePath(link)).isSymLink(), qPrintable(link));
-        QCOMPARE(contentsOf(dir.filePath(QStringLiteral("real.txt"))), QByteArray("new"));
+        QCOMPARE(contentsOf(dir.filePath(file)), number == 0 ? QByteArray("new") : QByteArray());
     }
 };
 

@@ -1,10 +1,10 @@
-#include "toolkit/handletable.h"
+#include <quillet/handletable.h>
 
 #include <QtTest>
 
 #include <memory>
 
-using toolkit::HandleTable;
+using quillet::HandleTable;
 
 class HandleTableTest : public QObject {
     Q_OBJECT

@@ -2,9 +2,14 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 using toolkit::MultiLineTextBox;
@@ -47,6 +52,92 @@ struct ShownBox {
     }
     qsizetype firstShown() const { return box->positionAt(box->viewport()->pos() + QPoint(0, 6)); }
 };
+
+// The box and Qt's plain text editor set up as it, one above the other and the same size,
+// with a line edit that holds the focus so that neither draws a cursor. The editor is given
+// the same lines with LF ends.
+struct BesideQtsEditor {
+    QWidget window;
+    MultiLineTextBox *box = new MultiLineTextBox(&window);
+    QPlainTextEdit *editor = new QPlainTextEdit(&window);
+    QLineEdit *focus = new QLineEdit(&window);
+
+    explicit BesideQtsEditor(QSize size)
+    {
+        window.resize(size.width(), 2 * size.height() + 20);
+        box->setGeometry(QRect(QPoint(0, 0), size));
+        editor->setGeometry(QRect(QPoint(0, size.height()), size));
+        focus->setGeometry(0, 2 * size.height(), size.width(), 20);
+        editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        window.show();
+    }
+    bool ready()
+    {
+        focus->setFocus();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+    void setText(const QString &text)
+    {
+        box->setText(text);
+        editor->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
+        QCoreApplication::processEvents();
+    }
+};
+
+// Where a part of a scroll bar (an arrow, the trough, the slider) is shown.
+QRect partOf(QScrollBar *bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+// A click on a part of the scroll bar, or a drag of its slider by `drag` pixels down.
+void operate(QScrollBar *bar, QStyle::SubControl part, int drag)
+{
+    const QPoint at = partOf(bar, part).center();
+    if (part != QStyle::SC_ScrollBarSlider) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        return;
+    }
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    QTest::mouseMove(bar, at + QPoint(0, drag / 2));
+    QTest::mouseMove(bar, at + QPoint(0, drag));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at + QPoint(0, drag));
+}
+
+// The entries of the context menu a right click on the widget's viewport opens, each as
+// "name: caption (enabled)", and "-" for a separator.
+QStringList contextMenuOf(QAbstractScrollArea *widget)
+{
+    QStringList entries;
+    QTimer::singleShot(0, [&entries] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (const QAction *action : menu->actions()) {
+            entries << (action->isSeparator() ? QStringLiteral("-")
+                                              : QStringLiteral("%1: %2 (%3)").arg(action->objectName(), action->text(),
+                                                                                 action->isEnabled() ? "enabled" : "disabled"));
+        }
+        menu->close();
+    });
+    QWidget *view = widget->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), view->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(view, &click);
+    if (!QTest::qWaitFor([&entries] { return !entries.isEmpty(); }, 2000))
+        entries << QStringLiteral("no menu");
+    return entries;
+}
 
 QString linesOf(int count)
 {
@@ -197,6 +288,106 @@ private slots:
         QCOMPARE(shown.box->selectedText(), QStringLiteral("second"));
     }
 
+    // The undo history holds at most about the text's size plus a fixed allowance: the oldest
+    // steps go first, and the steps kept undo and redo exactly.
+    void undoHistoryIsBounded()
+    {
+        const qsizetype size = qsizetype(1) << 20;
+        const auto textOf = [size](int step) { return QString(size, QChar(u'a' + step % 26)); };
+        MultiLineTextBox box;
+        box.setText(textOf(0));
+        // Each step replaces the whole text: it holds twice the text.
+        const int steps = 40;
+        for (int step = 1; step <= steps; ++step)
+            box.replaceText(0, box.text().size(), textOf(step));
+        int undone = 0;
+        for (QString before = box.text();; before = box.text()) {
+            box.undo();
+            if (box.text() == before)
+                break;
+            ++undone;
+            QCOMPARE(box.text(), textOf(steps - undone));
+        }
+        const qsizetype stepBytes = 2 * size * qsizetype(sizeof(QChar));
+        const qsizetype bound = size * qsizetype(sizeof(QChar)) + toolkit::EditHistory::Allowance;
+        QVERIFY2(undone * stepBytes <= bound, qPrintable(QString::number(undone)));
+        QVERIFY2((undone + 1) * stepBytes > bound, qPrintable(QString::number(undone)));
+        for (int step = 0; step < undone; ++step)
+            box.redo();
+        QCOMPARE(box.text(), textOf(steps));
+    }
+
+    // The context menu is Qt's editors' own, in the user's language: under a German
+    // translation of Qt, entry for entry the same as the plain text editor's.
+    void contextMenuIsQtsEditorsInTheUsersLanguage()
+    {
+        QTranslator german;
+        QVERIFY(german.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCoreApplication::installTranslator(&german);
+        const auto removed = qScopeGuard([&german] { QCoreApplication::removeTranslator(&german); });
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        BesideQtsEditor both(QSize(300, 100));
+        QVERIFY(both.ready());
+        both.setText(QStringLiteral("alpha beta"));
+        QCOMPARE(contextMenuOf(both.box), contextMenuOf(both.editor));
+
+        // With a step to undo and a selection.
+        both.box->setCursorPosition(10);
+        QTest::keyClick(both.box, Qt::Key_X);
+        both.box->setSelection(6, 11);
+        both.editor->moveCursor(QTextCursor::End);
+        QTest::keyClick(both.editor, Qt::Key_X);
+        QTextCursor selection = both.editor->textCursor();
+        selection.setPosition(6);
+        selection.setPosition(11, QTextCursor::KeepAnchor);
+        both.editor->setTextCursor(selection);
+        const QStringList entries = contextMenuOf(both.box);
+        QCOMPARE(entries, contextMenuOf(both.editor));
+        QVERIFY2(entries.first().contains(QStringLiteral("&Rückgängig")), qPrintable(entries.join(u'|')));
+        QVERIFY(entries.first().endsWith(QStringLiteral("(enabled)")));
+    }
+
+    // A double click selects a word as the plain text editor does, and a third click the
+    // line with its line end.
+    void clicksSelectAsQtsEditorDoes_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("rightHalf");
+        QTest::addColumn<int>("clicks");
+        // alpha beta, gamma--delta  x.y|second line
+        QTest::newRow("the right half of a word's last letter") << 4 << true << 2;
+        QTest::newRow("the left half of a word's first letter") << 6 << false << 2;
+        QTest::newRow("inside a word") << 13 << false << 2;
+        QTest::newRow("a blank between words") << 5 << true << 2;
+        QTest::newRow("the right half of a letter before a comma") << 9 << true << 2;
+        QTest::newRow("a comma") << 10 << false << 2;
+        QTest::newRow("dashes") << 18 << false << 2;
+        QTest::newRow("two blanks") << 24 << true << 2;
+        QTest::newRow("the end of a line") << 28 << true << 2;
+        QTest::newRow("a line, three clicks") << 8 << false << 3;
+        QTest::newRow("the last line, three clicks") << 33 << false << 3;
+    }
+    void clicksSelectAsQtsEditorDoes()
+    {
+        QFETCH(int, at);
+        QFETCH(bool, rightHalf);
+        QFETCH(int, clicks);
+        BesideQtsEditor both(QSize(300, 100));
+        QVERIFY(both.ready());
+        both.setText(QStringLiteral("alpha beta, gamma--delta  x.y\nsecond line"));
+        const QRect character = both.box->characterRect(at).translated(-both.box->viewport()->pos());
+        const QPoint point(rightHalf ? character.right() - 1 : character.left() + 1, character.center().y());
+        for (QWidget *view : {both.box->viewport(), both.editor->viewport()}) {
+            QTest::mouseDClick(view, Qt::LeftButton, {}, point);
+            if (clicks == 3)
+                QTest::mouseClick(view, Qt::LeftButton, {}, point);
+        }
+        const QString selected = both.box->selectedText();
+        QCOMPARE(selected, both.editor->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+        QVERIFY(!selected.isEmpty());
+    }
+
     // The text comes back as it was set, however long its lines and whatever it holds.
     void textSurvives_data()
     {
@@ -266,26 +457,60 @@ private slots:
     void looksLikeQtsEditor()
     {
         QFETCH(QString, text);
-        QWidget window;
-        window.resize(300, 220);
-        auto *box = new MultiLineTextBox(&window);
-        auto *editor = new QPlainTextEdit(&window);
-        auto *focus = new QLineEdit(&window); // neither draws a cursor
-        box->setGeometry(0, 0, 300, 100);
-        editor->setGeometry(0, 100, 300, 100);
-        focus->setGeometry(0, 200, 300, 20);
-        editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        focus->setFocus();
-        box->setText(text);
-        editor->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n'));
-        const QImage drawn = box->viewport()->grab().toImage();
+        BesideQtsEditor both(QSize(300, 100));
+        QVERIFY(both.ready());
+        both.setText(text);
+        const QImage drawn = both.box->viewport()->grab().toImage();
         QImage blank(drawn.size(), drawn.format());
-        blank.fill(box->palette().base().color());
+        blank.fill(both.box->palette().base().color());
         QVERIFY(drawn != blank);
-        QCOMPARE(drawn, editor->viewport()->grab().toImage());
+        QCOMPARE(drawn, both.editor->viewport()->grab().toImage());
+    }
+
+    // The scroll bar counts rows as the editor's does: the same range and page step, and its
+    // arrows, trough and slider take the view to the same row, whatever shape the text has.
+    void scrollBarCountsRowsAsQtsEditorDoes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QString lines;
+        for (int i = 0; i < 60; ++i)
+            lines += i == 20 ? wordsOf(900) + u'\n' : QStringLiteral("line %1\n").arg(i);
+        QTest::newRow("one line of words") << wordsOf(2391);
+        QTest::newRow("short lines, one wrapped to many rows") << lines;
+        QTest::newRow("one line without blanks") << QString(3000, u'w');
+    }
+    void scrollBarCountsRowsAsQtsEditorDoes()
+    {
+        QFETCH(QString, text);
+        // The Contents box's size in the window.
+        BesideQtsEditor both(QSize(437, 293));
+        QVERIFY(both.ready());
+        both.setText(text);
+        QScrollBar *ours = both.box->verticalScrollBar();
+        QScrollBar *qts = both.editor->verticalScrollBar();
+        const auto state = [](QScrollBar *bar, qsizetype firstShown) {
+            QCoreApplication::processEvents();
+            return QStringLiteral("at %1 of 0..%2, page %3, showing from %4")
+                .arg(bar->value())
+                .arg(bar->maximum())
+                .arg(bar->pageStep())
+                .arg(firstShown);
+        };
+        const auto ourState = [&] { return state(ours, both.box->positionAt(both.box->viewport()->pos() + QPoint(0, 6))); };
+        const auto qtsState = [&] { return state(qts, both.editor->cursorForPosition(QPoint(0, 6)).position()); };
+        QVERIFY2(qts->maximum() > 3, qPrintable(qtsState()));
+        QCOMPARE(ourState(), qtsState());
+        const std::pair<QStyle::SubControl, int> steps[] = {
+            {QStyle::SC_ScrollBarAddLine, 0}, {QStyle::SC_ScrollBarAddLine, 0}, {QStyle::SC_ScrollBarAddPage, 0},
+            {QStyle::SC_ScrollBarSubLine, 0}, {QStyle::SC_ScrollBarSubPage, 0}, {QStyle::SC_ScrollBarSlider, 40},
+            {QStyle::SC_ScrollBarAddPage, 0}, {QStyle::SC_ScrollBarAddPage, 0}, {QStyle::SC_ScrollBarAddLine, 0},
+            {QStyle::SC_ScrollBarSlider, -25},
+        };
+        for (const auto &[part, drag] : steps) {
+            operate(qts, part, drag);
+            operate(ours, part, drag);
+            QCOMPARE(ourState(), qtsState());
+        }
     }
 
     // Lines wrap at the box's width, at a blank where there is one.
@@ -366,14 +591,22 @@ private slots:
         press(shown.box, {"PgDown", "PgDown"});
         QVERIFY(shown.box->cursorPosition() > paged);
 
-        // The scroll bar's arrow and its track scroll too.
+        // The scroll bar counts rows: its arrow scrolls by one, and halfway down it is about
+        // halfway through the text, though most of the text was never laid out.
         press(shown.box, {"Ctrl+Home"});
         QScrollBar *bar = shown.box->verticalScrollBar();
+        const int rowHeight = shown.box->fontMetrics().lineSpacing();
+        const qsizetype secondRow = shown.box->positionAt(shown.box->viewport()->pos() + QPoint(0, 6 + rowHeight));
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(bar->value(), 1);
         const qsizetype oneRow = shown.firstShown();
         QVERIFY(oneRow > 0);
+        QCOMPARE(oneRow, secondRow);
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QVERIFY(shown.firstShown() > oneRow);
+        bar->setSliderPosition(bar->maximum() / 2);
+        const double halfway = double(shown.firstShown()) / double(text.size());
+        QVERIFY2(halfway > 0.4 && halfway < 0.6, qPrintable(QString::number(halfway)));
         bar->triggerAction(QAbstractSlider::SliderToMaximum);
         QVERIFY(shown.box->characterRect(text.size()).isValid());
     }

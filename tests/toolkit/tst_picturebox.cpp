@@ -13,7 +13,7 @@ namespace {
 
 QColor backgroundOf(const PictureBox &box)
 {
-    return toolkit::toQColor(box.backColor(), box.palette());
+    return quillet::toQColor(box.backColor(), box.palette());
 }
 
 } // namespace
@@ -25,7 +25,7 @@ private slots:
     {
         PictureBox box;
         QCOMPARE(uint32_t(box.backColor()), 0x8000000Fu);
-        QVERIFY(toolkit::isSystemColor(box.foreColor()));
+        QVERIFY(quillet::isSystemColor(box.foreColor()));
         QVERIFY(box.image().isNull());
     }
 
@@ -132,7 +132,7 @@ private slots:
         box.setPalette(palette);
         box.setAutoRedraw(true);
         box.resize(50, 20);
-        box.setBackColor(toolkit::ColorRef(backColor));
+        box.setBackColor(quillet::ColorRef(backColor));
         QCOMPARE(uint32_t(box.backColor()), backColor);
         QCOMPARE(box.image().pixelColor(25, 10), painted);
         QCOMPARE(box.grab().toImage().pixelColor(25, 10), painted);
@@ -143,8 +143,8 @@ private slots:
         PictureBox box;
         box.setAutoRedraw(true);
         box.resize(200, 60);
-        box.setBackColor(toolkit::rgb(255, 255, 255));
-        box.setForeColor(toolkit::rgb(255, 0, 0));
+        box.setBackColor(quillet::rgb(255, 255, 255));
+        box.setForeColor(quillet::rgb(255, 0, 0));
         QFont big = box.fontObject()->font();
         big.setPixelSize(30);
         box.fontObject()->setFont(big);

@@ -1,4 +1,4 @@
-#include "toolkit/errors.h"
+#include <quillet/errors.h>
 #include "toolkit/tabstrip.h"
 
 #include <QtTest>
@@ -59,8 +59,8 @@ private slots:
             try {
                 call();
                 QFAIL("no error raised");
-            } catch (const toolkit::NumberedError &e) {
-                QCOMPARE(e.number(), int(toolkit::err::SubscriptOutOfRange));
+            } catch (const quillet::NumberedError &e) {
+                QCOMPARE(e.number(), int(quillet::err::SubscriptOutOfRange));
             }
         }
         QCOMPARE(f.strip.selectedIndex(), 1);
