@@ -15,6 +15,7 @@
 #include <quillet/testing/filedriver.h>
 
 #include <QAbstractItemView>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QIcon>
@@ -105,19 +106,21 @@ QList<Row> rowsShown(const QFileDialog &dialog)
     return rows;
 }
 
-// The rows once the dialog has listed every entry and sorted them: Qt sorts the list again
-// after each batch the folder comes in, so it is taken when it stays the same.
+// The rows once the dialog has listed every entry and sorted them. Qt sorts the list again,
+// from the event loop, after each batch the folder comes in: the rows are taken once they have
+// stayed the same while the event loop ran for a while.
 QList<Row> listedRows(const QFileDialog &dialog, int entries)
 {
-    QList<Row> rows, before;
-    const bool settled = QTest::qWaitFor(
-        [&] {
-            before = std::exchange(rows, rowsShown(dialog));
-            return rows.size() == entries && rows == before;
-        },
-        20000);
-    if (!settled)
-        qWarning("the dialog listed %lld of %d entries", qlonglong(rows.size()), entries);
+    QDeadlineTimer deadline(20000);
+    QList<Row> rows = rowsShown(dialog);
+    for (int unchanged = 0; unchanged < 3 && !deadline.hasExpired();) {
+        QTest::qWait(50);
+        QList<Row> now = rowsShown(dialog);
+        unchanged = now.size() == entries && now == rows ? unchanged + 1 : 0;
+        rows = std::move(now);
+    }
+    if (deadline.hasExpired())
+        qWarning("the dialog's list did not settle: %lld of %d entries", qlonglong(rows.size()), entries);
     return rows;
 }
 
