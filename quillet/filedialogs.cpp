@@ -1,4 +1,5 @@
 #include <quillet/commondialog.h>
+#include "quillet/fileiconcache.h"
 #include "quillet/filechooser.h"
 #include <quillet/functions.h>
 #include "quillet/functionsprivate.h"
@@ -114,6 +115,28 @@ QFileDialog::FileMode fileModeFor(const FileRules &rules, FileDialogKind kind)
     return QFileDialog::AnyFile;
 }
 
+// Qt's own dialog with the icon cache in place of Qt's icon provider, before it lists the
+// folder it opens in. The cache is a child made after the dialog's model, so it goes after it.
+void useIconCache(QFileDialog &chooser)
+{
+    class Holder : public QObject {
+    public:
+        explicit Holder(QFileDialog &chooser) : QObject(&chooser) { chooser.installEventFilter(this); }
+        FileIconCache cache;
+
+    private:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                FileIconCache::readNamePatterns();
+            }
+            return false;
+        }
+    };
+    chooser.setIconProvider(&(new Holder(chooser))->cache);
+}
+
 void configure(FileChooser &chooser, const CommonDialog &dialog, FileDialogKind kind, const FileRules &rules,
                const QStringList &filters)
 {
@@ -121,6 +144,8 @@ void configure(FileChooser &chooser, const CommonDialog &dialog, FileDialogKind 
     // First: Qt picks the kind of dialog as soon as it is set up. A hooked one is Qt's already.
     if (!mayBePlatformDialog(kind, rules, suggestion))
         chooser.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (chooser.testOption(QFileDialog::DontUseNativeDialog))
+        useIconCache(chooser);
     // Qt gives its own dialog a title, but hands none to the platform's.
     chooser.setWindowTitle(dialog.Title().isEmpty() ? defaultTitle(kind) : dialog.Title());
     chooser.setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
