@@ -150,10 +150,10 @@ void configure(FileChooser &chooser, const CommonDialog &dialog, FileDialogKind 
     chooser.setWindowTitle(dialog.Title().isEmpty() ? defaultTitle(kind) : dialog.Title());
     chooser.setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     chooser.setFileMode(fileModeFor(rules, kind));
-    // The platform's dialog would ask about the typed name, before the default extension is
-    // added; the component asks about the name it returns instead.
-    chooser.setOption(QFileDialog::DontConfirmOverwrite,
-                      !rules.overwritePrompt || !chooser.testOption(QFileDialog::DontUseNativeDialog));
+    // The component asks the overwrite question itself, about the name it returns: the
+    // platform's dialog would ask about the typed name, before the default extension is
+    // added, and Qt's box is no wider than its text, which can cut its caption.
+    chooser.setOption(QFileDialog::DontConfirmOverwrite, true);
     // The descriptions already say what they match; Qt would repeat the patterns.
     chooser.setOption(QFileDialog::HideNameFilterDetails, true);
     // Windows filters are written as *.TXT and match any case.
@@ -385,7 +385,7 @@ QWidget *FileChooser::messageParent()
 int FileChooser::tell(QWidget *parent, QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
                       QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, windowTitle(), text, buttons, parent);
+    MessageBox box(icon, windowTitle(), text, buttons, parent);
     box.setDefaultButton(defaultButton);
     return execAndReturnFocus(box);
 }
@@ -406,10 +406,12 @@ bool FileChooser::confirmChoice(const QString &path)
     if (info.isDir())
         return true; // Qt's dialog opens it
     if (info.exists()) {
-        // A dialog asks itself unless it was told not to, as the platform's is.
-        if (acceptMode() != AcceptSave || !m_rules.overwritePrompt || !testOption(DontConfirmOverwrite))
+        if (acceptMode() != AcceptSave || !m_rules.overwritePrompt)
             return true;
-        return tell(parent, QMessageBox::Warning, tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+        // Qt's own words for it, so that its translations still say them.
+        const QString question =
+            QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
+        return tell(parent, QMessageBox::Warning, question.arg(info.fileName()),
                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                == QMessageBox::Yes;
     }

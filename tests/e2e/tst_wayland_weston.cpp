@@ -291,7 +291,8 @@ void WaylandTest::hookedOpenAsksFirst()
     QCOMPARE(control<toolkit::TextBox>("txtFileName")->text(), m_work.filePath(QStringLiteral("a.txt")));
 }
 
-// Qt's overwrite question is the save dialog's child; Yes writes the Contents box over the file.
+// The overwrite question is the save dialog's child and shows its caption whole; Yes writes the
+// Contents box over the file.
 void WaylandTest::saveOverAFile()
 {
     control<toolkit::MultiLineTextBox>("txtContents")->setText(QStringLiteral("new text"));
@@ -307,6 +308,9 @@ void WaylandTest::saveOverAFile()
     script.then<QMessageBox>(QStringLiteral("the overwrite question"), [&](QMessageBox *box) {
         script.check(box->text().contains(QStringLiteral("over.txt")), QStringLiteral("the question is ") + box->text());
         script.check(saving && parentWindowOf(box) == saving->windowHandle(), QStringLiteral("the overwrite question is not the dialog's child"));
+        script.check(box->width() >= decorationWidthForCaption(box->windowTitle()),
+                     QStringLiteral("the question is %1 px wide, its caption \"%2\" needs %3")
+                         .arg(box->width()).arg(box->windowTitle()).arg(decorationWidthForCaption(box->windowTitle())));
         QTest::qWait(300); // for the picture only
         screenshot(QStringLiteral("wayland-overwrite-question.png"));
         key("y");
