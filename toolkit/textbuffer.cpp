@@ -192,10 +192,8 @@ void TextBuffer::replace(qsizetype from, qsizetype to, QStringView with)
     m_pieces.insert(erased, fresh.begin(), fresh.end());
 }
 
-// An edit moves the characters on its shorter side into the room on that side, or those on
-// the other side where only that side has room; a text of many megabytes is then never moved
-// into new memory, which costs more than all else an edit does (every page of it is touched
-// for the first time), and a key typed at either end of it moves almost nothing.
+// Whether the old index, from piece fromPiece on, starts no line within a piece's length
+// after the old position was.
 bool TextBuffer::noLineEndNear(size_t fromPiece, qsizetype was) const
 {
     // A line end at most MaxPieceLength after `was` starts a line at most two further on.
@@ -206,6 +204,10 @@ bool TextBuffer::noLineEndNear(size_t fromPiece, qsizetype was) const
     return true;
 }
 
+// An edit moves the characters on its shorter side into the room on that side, or those on
+// the other side where only that side has room; a text of many megabytes is then never moved
+// into new memory, which costs more than all else an edit does (every page of it is touched
+// for the first time), and a key typed at either end of it moves almost nothing.
 void TextBuffer::replaceCharacters(qsizetype from, qsizetype to, QStringView with)
 {
     const qsizetype growth = with.size() - (to - from);
