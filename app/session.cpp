@@ -5,10 +5,12 @@
 #include <QSettings>
 #include <QWindow>
 
+#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 namespace app {
 
@@ -19,6 +21,26 @@ void keepNoQtSettings()
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, QStringLiteral("/dev/null/velmora-quillet-tester"));
+}
+
+FontConfigurationLoader::FontConfigurationLoader()
+{
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+        // Without a thread, Qt reads the configuration itself when it first needs it.
+    }
+}
+
+FontConfigurationLoader::~FontConfigurationLoader()
+{
+    wait();
+}
+
+void FontConfigurationLoader::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 namespace {
