@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <fontconfig/fontconfig.h>
+#include <sched.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -23,10 +24,29 @@ void keepNoQtSettings()
             QSettings::setPath(format, scope, QStringLiteral("/dev/null/velmora-quillet-tester"));
 }
 
+namespace {
+
+// A new thread starts on its parent's processor and stays there for the first milliseconds,
+// which is all the configuration takes: the two would share one processor. Any other will do.
+void leaveProcessor(int processor)
+{
+    cpu_set_t allowed;
+    if (processor < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    CPU_CLR(processor, &allowed);
+    if (CPU_COUNT(&allowed) > 0)
+        sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
+} // namespace
+
 FontConfigurationLoader::FontConfigurationLoader()
 {
     try {
-        m_thread = std::thread([] { FcInit(); });
+        m_thread = std::thread([processor = sched_getcpu()] {
+            leaveProcessor(processor);
+            FcInit();
+        });
     } catch (const std::system_error &) {
         // Without a thread, Qt reads the configuration itself when it first needs it.
     }
