@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include <fontconfig/fontconfig.h>
+#include <pthread.h>
 #include <sched.h>
 #include <xcb/xcb.h>
 
@@ -26,16 +27,18 @@ void keepNoQtSettings()
 
 namespace {
 
-// A new thread starts on its parent's processor and stays there for the first milliseconds,
-// which is all the configuration takes: the two would share one processor. Any other will do.
-void leaveProcessor(int processor)
+// Lets the thread run on the processors the calling thread may use, or on all of those but the
+// one the caller is on.
+void setProcessors(std::thread &thread, bool besideCaller)
 {
-    cpu_set_t allowed;
-    if (processor < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+    cpu_set_t processors;
+    if (sched_getaffinity(0, sizeof processors, &processors) != 0)
         return;
-    CPU_CLR(processor, &allowed);
-    if (CPU_COUNT(&allowed) > 0)
-        sched_setaffinity(0, sizeof allowed, &allowed);
+    const int current = sched_getcpu();
+    if (besideCaller && current >= 0)
+        CPU_CLR(current, &processors);
+    if (CPU_COUNT(&processors) > 0)
+        pthread_setaffinity_np(thread.native_handle(), sizeof processors, &processors);
 }
 
 } // namespace
@@ -43,13 +46,14 @@ void leaveProcessor(int processor)
 FontConfigurationLoader::FontConfigurationLoader()
 {
     try {
-        m_thread = std::thread([processor = sched_getcpu()] {
-            leaveProcessor(processor);
-            FcInit();
-        });
+        m_thread = std::thread([] { FcInit(); });
     } catch (const std::system_error &) {
         // Without a thread, Qt reads the configuration itself when it first needs it.
+        return;
     }
+    // A new thread starts on its parent's processor and stays there for the first milliseconds,
+    // which is all the configuration takes: the two would take turns on one processor.
+    setProcessors(m_thread, true);
 }
 
 FontConfigurationLoader::~FontConfigurationLoader()
@@ -59,8 +63,11 @@ FontConfigurationLoader::~FontConfigurationLoader()
 
 void FontConfigurationLoader::wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread.joinable())
+        return;
+    // The processor that now waits is free for it, on a busy machine the only one.
+    setProcessors(m_thread, false);
+    m_thread.join();
 }
 
 namespace {
