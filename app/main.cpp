@@ -126,7 +126,9 @@ int main(int argc, char **argv)
     }
     toolkit::files::reportFileSizeLimitAsError();
     g_qtMessageHandler = qInstallMessageHandler(reportUnreachableDisplay);
+    app::FontConfigurationLoader fontConfiguration;
     QApplication application(argc, argv);
+    fontConfiguration.wait();
     qInstallMessageHandler(g_qtMessageHandler);
     QApplication::setApplicationName(toolkit::applicationTitle());
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));

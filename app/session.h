@@ -5,7 +5,26 @@
 
 #include <QAbstractNativeEventFilter>
 
+#include <thread>
+
 namespace app {
+
+// Reads the system's font configuration (fontconfig's XML files and caches) on a thread of its
+// own while Qt connects to the display, so that the window's first text finds it loaded: read
+// on the way to the first frame, it is a third of the start's work. Make it before the
+// application object and wait() before the first widget; Qt's own FcInit() then returns at once.
+class FontConfigurationLoader {
+public:
+    FontConfigurationLoader();
+    ~FontConfigurationLoader();
+    FontConfigurationLoader(const FontConfigurationLoader &) = delete;
+    FontConfigurationLoader &operator=(const FontConfigurationLoader &) = delete;
+
+    void wait();
+
+private:
+    std::thread m_thread;
+};
 
 // Qt's own dialogs keep their state (the file dialog's history and last folder, the colour
 // dialog's custom colours) in QtProject.conf in the user's configuration folder, and read it

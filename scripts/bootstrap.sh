@@ -8,8 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
-  libicu-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev libxcb-xkb-dev libxcb-damage0-dev libxcb-xtest0-dev
+  libicu-dev libfontconfig-dev
+  xvfb xauth fonts-dejavu-core fonts-liberation2 libxcb1-dev libxcb-xkb-dev libxcb-damage0-dev libxcb-xtest0-dev libxcb-shm0-dev
   qt6-gtk-platformtheme openbox xdotool
   weston qt6-wayland
   desktop-file-utils appstream librsvg2-bin
