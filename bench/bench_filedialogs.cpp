@@ -8,7 +8,8 @@
 //   bench_filedialogs [rounds]      (5 unless told; run it from a Release build)
 //
 // To profile one dialog: bench_filedialogs --make FOLDER, then, with a DISPLAY,
-// perf record bench_filedialogs --one bare|plain|hooked FOLDER.
+// perf record bench_filedialogs --one bare|plain|hooked FOLDER; --trace in place of --one
+// also prints every event delivery of 20 ms or more, by receiver and event type.
 //
 // Every dialog opens in a fresh process of its own, as a user's first dialog does (the MIME
 // database, the icon theme and the collator are not loaded yet), on an Xvfb server of the
@@ -33,6 +34,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -42,6 +44,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -275,10 +278,61 @@ std::function<void()> dialogOf(const QString &kind, const QString &folder)
     };
 }
 
+// Prints each event delivery of 20 ms or more on the GUI thread: which object and which event
+// (a queued call is a MetaCall, a 0 ms timer a Timer to the QTimer that runs it), and when the
+// model inserts rows, sorts (between the layout signals) and has loaded a folder.
+class TracingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!m_clock.isValid())
+            m_clock.start();
+        if (auto *model = qobject_cast<QFileSystemModel *>(receiver); model && !m_models.contains(model))
+            traceSignalsOf(model);
+        // Taken before: the receiver may be gone after.
+        const char *className = receiver->metaObject()->className();
+        const QString name = receiver->objectName();
+        const int type = event->type();
+        const double start = now();
+        ++m_depth;
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        if (now() - start >= 20 && QThread::currentThread() == thread()) {
+            std::fprintf(stderr, "trace: at %8.1f ms, %7.1f ms: %s \"%s\" event %d, depth %d\n", start, now() - start,
+                         className, qPrintable(name), type, m_depth);
+        }
+        return result;
+    }
+
+private:
+    double now() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+
+    void traceSignalsOf(QFileSystemModel *model)
+    {
+        m_models << model;
+        const auto note = [this](const char *what) {
+            return [this, what] { std::fprintf(stderr, "trace: at %8.1f ms %s\n", now(), what); };
+        };
+        connect(model, &QAbstractItemModel::rowsInserted, this, note("rowsInserted"));
+        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, note("layoutAboutToBeChanged"));
+        connect(model, &QAbstractItemModel::layoutChanged, this, note("layoutChanged"));
+        connect(model, &QFileSystemModel::directoryLoaded, this, [this](const QString &path) {
+            std::fprintf(stderr, "trace: at %8.1f ms directoryLoaded %s\n", now(), qPrintable(path));
+        });
+    }
+
+    QElapsedTimer m_clock;
+    int m_depth = 0;
+    QList<QObject *> m_models;
+};
+
 int runOne(int argc, char **argv)
 {
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> application(qstrcmp(argv[1], "--trace") == 0 ? new TracingApplication(argc, argv)
+                                                                                 : new QApplication(argc, argv));
+    QApplication &app = *application;
     const QString kind = QString::fromLocal8Bit(argv[2]), folder = QString::fromLocal8Bit(argv[3]);
     const QStringList expected = expectedOrder(folderNames(), folderDirectories());
 
@@ -337,7 +391,7 @@ int main(int argc, char **argv)
     qputenv("LC_ALL", "en_US.UTF-8");
     qputenv("LANG", "en_US.UTF-8");
     qunsetenv("QT_QPA_PLATFORMTHEME");
-    if (argc == 4 && qstrcmp(argv[1], "--one") == 0)
+    if (argc == 4 && (qstrcmp(argv[1], "--one") == 0 || qstrcmp(argv[1], "--trace") == 0))
         return runOne(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--make") == 0) {
         makeFolder(QString::fromLocal8Bit(argv[2]));

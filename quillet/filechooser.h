@@ -27,7 +27,10 @@ QUILLET_PRIVATE_EXPORT bool gtkFileDialogInUse();
 class FileChooser : public QFileDialog {
     Q_DECLARE_TR_FUNCTIONS(quillet::FileChooser)
 public:
-    FileChooser(QWidget *parent, const FileRules &rules);
+    // Made in its folder, Qt's dialog lists that folder once. Made without one, it first lists
+    // the working folder and the last one visited (kept in Qt's settings), and lists that one
+    // again once it is told to open it: in a folder of 100,000 files, a second of work more.
+    FileChooser(QWidget *parent, const FileRules &rules, const QString &directory);
 
     // Runs the dialog from a loop of its own. exec() hands a native dialog to the platform's
     // loop, which only the user's answer ends; this one also ends when the dialog is closed
@@ -57,7 +60,7 @@ private:
 // dialog: a native one cannot be watched from the inside.
 class HookedFileChooser : public HookedDialog<FileChooser> {
 public:
-    HookedFileChooser(CommonDialog &events, QWidget *parent, const FileRules &rules);
+    HookedFileChooser(CommonDialog &events, QWidget *parent, const FileRules &rules, const QString &directory);
 
     // Connects the events; call once the dialog is set up, so that setting it up raises none.
     void watch();

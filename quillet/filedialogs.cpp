@@ -115,8 +115,9 @@ QFileDialog::FileMode fileModeFor(const FileRules &rules, FileDialogKind kind)
     return QFileDialog::AnyFile;
 }
 
-// Qt's own dialog with the icon cache in place of Qt's icon provider, before it lists the
-// folder it opens in. The cache is a child made after the dialog's model, so it goes after it.
+// Qt's own dialog with the icon cache in place of Qt's icon provider, before the files of the
+// folder it lists come in (through the event loop). The cache is a child made after the
+// dialog's model, so it goes after it.
 void useIconCache(QFileDialog &chooser)
 {
     class Holder : public QObject {
@@ -138,9 +139,8 @@ void useIconCache(QFileDialog &chooser)
 }
 
 void configure(FileChooser &chooser, const CommonDialog &dialog, FileDialogKind kind, const FileRules &rules,
-               const QStringList &filters)
+               const Suggestion &suggestion, const QStringList &filters)
 {
-    const Suggestion suggestion = suggestionFor(dialog);
     // First: Qt picks the kind of dialog as soon as it is set up. A hooked one is Qt's already.
     if (!mayBePlatformDialog(kind, rules, suggestion))
         chooser.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -207,16 +207,17 @@ bool chooseFiles(CommonDialog &dialog, FileDialogKind kind)
     const FileRules rules = fileRules(dialog.Flags());
     OwnerSession session(dialog.OwnerWindow());
 
+    const Suggestion suggestion = suggestionFor(dialog);
     std::unique_ptr<FileChooser> chooser;
     HookedFileChooser *hooked = nullptr;
     if (dialog.HookDialog()) {
-        auto made = std::make_unique<HookedFileChooser>(dialog, session.owner(), rules);
+        auto made = std::make_unique<HookedFileChooser>(dialog, session.owner(), rules, suggestion.directory);
         hooked = made.get();
         chooser = std::move(made);
     } else {
-        chooser = std::make_unique<FileChooser>(session.owner(), rules);
+        chooser = std::make_unique<FileChooser>(session.owner(), rules, suggestion.directory);
     }
-    configure(*chooser, dialog, kind, rules, *filters);
+    configure(*chooser, dialog, kind, rules, suggestion, *filters);
     if (hooked)
         hooked->watch();
 
@@ -290,7 +291,10 @@ std::optional<QStringList> nameFiltersFor(const QString &filter)
     return filters;
 }
 
-FileChooser::FileChooser(QWidget *parent, const FileRules &rules) : QFileDialog(parent), m_rules(rules) {}
+FileChooser::FileChooser(QWidget *parent, const FileRules &rules, const QString &directory)
+    : QFileDialog(parent, QString(), directory), m_rules(rules)
+{
+}
 
 namespace {
 
@@ -434,8 +438,9 @@ bool FileChooser::confirmChoice(const QString &path)
     return true;
 }
 
-HookedFileChooser::HookedFileChooser(CommonDialog &events, QWidget *parent, const FileRules &rules)
-    : HookedDialog<FileChooser>(events, parent, rules)
+HookedFileChooser::HookedFileChooser(CommonDialog &events, QWidget *parent, const FileRules &rules,
+                                     const QString &directory)
+    : HookedDialog<FileChooser>(events, parent, rules, directory)
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
 }
