@@ -63,11 +63,11 @@ int64_t ReadFile::length() const
     return status.st_size;
 }
 
-qsizetype ReadFile::read(char *buffer, qsizetype size)
+qsizetype ReadFile::readAt(qsizetype offset, char *buffer, qsizetype size) const
 {
     qsizetype done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(m_fd, buffer + done, size_t(size - done), done);
+        const ssize_t got = ::pread(m_fd, buffer + done, size_t(size - done), offset + done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

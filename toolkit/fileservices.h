@@ -48,8 +48,9 @@ public:
 
     // The length in bytes, as the open file reports it.
     int64_t length() const;
-    // Reads up to size bytes from the first byte on; the count read (less only at the end of the file).
-    qsizetype read(char *buffer, qsizetype size);
+    // Reads up to size bytes from the byte at offset on; the count read (less only at the end
+    // of the file). Several threads may read at once.
+    qsizetype readAt(qsizetype offset, char *buffer, qsizetype size) const;
     void close();
 
 private:

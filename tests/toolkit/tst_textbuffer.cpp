@@ -181,9 +181,10 @@ private slots:
         const QByteArray bytes = QByteArray("a line of text\r\n").repeated(1500) + QByteArray(2 * Long, 'x');
         if (room < 0)
             room = TextBuffer::roomFor(bytes.size());
-        files::DecodingBuffer read(bytes.size(), "UTF-8", files::Utf8Path::Blocks, room);
-        std::memcpy(read.bytes(), bytes.constData(), size_t(bytes.size()));
-        QString text = read.decode(bytes.size());
+        QString text = files::readText(bytes.size(), "UTF-8", [&bytes](qsizetype from, char *into, qsizetype count) {
+            std::memcpy(into, bytes.constData() + from, size_t(count));
+            return count;
+        }, files::Utf8Path::Blocks, room);
         QCOMPARE(text.size(), bytes.size());
         if (room == 0)
             QCOMPARE(text.capacity(), text.size());
