@@ -80,9 +80,10 @@ enum class Utf8Path { Blocks, BlocksWithoutAvx2, OneByOne };
 using ByteReader = std::function<qsizetype(qsizetype from, char *into, qsizetype count)>;
 
 // The bytes a text is read and decoded in at a time (in UTF-8 a piece ends where no
-// character is cut, up to three bytes later), a piece small enough to stay in the
-// processor's cache from its read to its decoding.
-constexpr qsizetype ReadPieceBytes = qsizetype(256) << 10;
+// character is cut, up to three bytes later): small enough to stay in the processor's cache
+// from its read to its decoding, and large enough that the threads decoding pieces side by
+// side write to different huge pages of the text, which are then faulted in side by side.
+constexpr qsizetype ReadPieceBytes = qsizetype(1) << 20;
 
 // The text of the size bytes that read hands over, or of those before the first piece it
 // gave fewer of (a source that ended early). In UTF-8 and ASCII the pieces are read and

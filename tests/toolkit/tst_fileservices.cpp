@@ -265,12 +265,12 @@ private slots:
         QTest::addColumn<qsizetype>("ending"); // the source's bytes, at most the size
         const qsizetype piece = files::ReadPieceBytes;
         for (const char *codeSet : {"UTF-8", "ANSI_X3.4-1968"}) {
-            QTest::addRow("%s: whole", codeSet) << QByteArray(codeSet) << 40 * piece + 123 << 40 * piece + 123;
-            QTest::addRow("%s: exactly 40 pieces", codeSet) << QByteArray(codeSet) << 40 * piece << 40 * piece;
-            QTest::addRow("%s: ends early, inside a piece", codeSet) << QByteArray(codeSet) << 40 * piece << 21 * piece + 77;
-            QTest::addRow("%s: ends early, at a piece's end", codeSet) << QByteArray(codeSet) << 40 * piece << 21 * piece;
-            QTest::addRow("%s: ends early, a byte after a piece's end", codeSet) << QByteArray(codeSet) << 40 * piece << 21 * piece + 1;
-            QTest::addRow("%s: ends before any byte", codeSet) << QByteArray(codeSet) << 40 * piece << qsizetype(0);
+            QTest::addRow("%s: whole", codeSet) << QByteArray(codeSet) << 12 * piece + 123 << 12 * piece + 123;
+            QTest::addRow("%s: exactly 12 pieces", codeSet) << QByteArray(codeSet) << 12 * piece << 12 * piece;
+            QTest::addRow("%s: ends early, inside a piece", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece + 77;
+            QTest::addRow("%s: ends early, at a piece's end", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece;
+            QTest::addRow("%s: ends early, a byte after a piece's end", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece + 1;
+            QTest::addRow("%s: ends before any byte", codeSet) << QByteArray(codeSet) << 12 * piece << qsizetype(0);
         }
     }
     void readOfManyPieces()
@@ -292,13 +292,13 @@ private slots:
         QTest::addColumn<qsizetype>("failAt");
         const qsizetype piece = files::ReadPieceBytes;
         QTest::newRow("the first piece") << qsizetype(10);
-        QTest::newRow("a piece in the middle") << 17 * piece + 5;
-        QTest::newRow("the last piece") << 40 * piece - 1;
+        QTest::newRow("a piece in the middle") << 5 * piece + 5;
+        QTest::newRow("the last piece") << 12 * piece - 1;
     }
     void readFailure()
     {
         QFETCH(qsizetype, failAt);
-        const QByteArray source(40 * files::ReadPieceBytes, 'a');
+        const QByteArray source(12 * files::ReadPieceBytes, 'a');
         for (const char *codeSet : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1"}) {
             QCOMPARE(numberRaisedBy([&] { files::readText(source.size(), codeSet, readerOf(source, failAt)); }),
                      int32_t(quillet::err::DeviceIo));
