@@ -1,6 +1,7 @@
 #include "toolkit/parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -33,6 +34,15 @@ void runOnWorkers(int workers, const std::function<void(int worker)> &work)
     work(0);
     for (std::thread &thread : threads)
         thread.join();
+}
+
+void runTasksOnWorkers(int tasks, int workers, const std::function<void(int task)> &task)
+{
+    std::atomic<int> next{0};
+    runOnWorkers(std::min(tasks, workers), [&](int) {
+        for (int taken; (taken = next.fetch_add(1)) < tasks;)
+            task(taken);
+    });
 }
 
 } // namespace toolkit

@@ -18,4 +18,8 @@ int workersFor(qsizetype bytes);
 // started, fewer workers run: work must let any one worker do what the others leave.
 void runOnWorkers(int workers, const std::function<void(int worker)> &work);
 
+// Runs task(0) to task(tasks - 1), spread over up to `workers` threads as above, each thread
+// taking the next task not yet taken. task must not throw.
+void runTasksOnWorkers(int tasks, int workers, const std::function<void(int task)> &task);
+
 } // namespace toolkit
