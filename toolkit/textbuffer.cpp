@@ -118,11 +118,14 @@ public:
             if (m_firstLineStart[size_t(next)] != NoLineEnd)
                 stop = m_firstLineStart[size_t(next)];
         }
-        std::vector<qsizetype> &entries = m_entries[size_t(part)];
+        // Filled on its own and moved in after: the parts' vectors lie side by side, and
+        // each push would take the cache line of their ends from the other threads.
+        std::vector<qsizetype> entries;
         entries.reserve(size_t(std::min(stop, m_size) - start) / 32 + 16);
         bool startsLine = true;
         for (; start >= 0 && start < stop; start = m_buffer.nextPieceStart(start, startsLine, noLineEndNear(start, part)))
             entries.push_back(entry(start, startsLine));
+        m_entries[size_t(part)] = std::move(entries);
     }
 
     std::vector<std::vector<qsizetype>> &entries() { return m_entries; }
