@@ -14,6 +14,7 @@
 #include <exception>
 #include <langinfo.h>
 #include <mutex>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -415,12 +416,12 @@ private:
     void work()
     {
         try {
-            const qsizetype most = std::min(m_size, ReadPieceBytes + PieceOverlap);
-            const auto bytes = std::make_unique_for_overwrite<char[]>(size_t(most));
+            const auto most = size_t(std::min(m_size, ReadPieceBytes + PieceOverlap));
+            std::vector<char, SystemPages<char>> bytes(most);
             // The decoders' vector steps may store up to 32 bytes past the units they write.
-            const auto units = std::make_unique_for_overwrite<char16_t[]>(m_kind == Kind::Utf8 ? size_t(most) + 16 : 0);
+            std::vector<char16_t, SystemPages<char16_t>> units(m_kind == Kind::Utf8 ? most + 16 : 0);
             for (qsizetype piece; (piece = m_nextPiece.fetch_add(1)) < m_pieces;)
-                decodePiece(piece, bytes.get(), units.get());
+                decodePiece(piece, bytes.data(), units.data());
         } catch (...) {
             fail(std::current_exception());
         }

@@ -1,11 +1,14 @@
 #include "toolkit/fileservices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <new>
 
 namespace toolkit::files {
 
@@ -17,6 +20,19 @@ void adviseFilledOnce(void *start, size_t bytes)
     const uintptr_t first = (uintptr_t(start) + hugePage - 1) & ~(hugePage - 1);
     const uintptr_t last = (uintptr_t(start) + bytes) & ~(hugePage - 1);
     ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+}
+
+void *systemPages(size_t bytes)
+{
+    void *start = ::mmap(nullptr, std::max<size_t>(bytes, 1), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        throw std::bad_alloc();
+    return start;
+}
+
+void freeSystemPages(void *start, size_t bytes)
+{
+    ::munmap(start, std::max<size_t>(bytes, 1));
 }
 
 QString uninitialisedTextWithRoom(qsizetype size, qsizetype room)

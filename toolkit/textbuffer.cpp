@@ -84,6 +84,8 @@ qsizetype cutAfterLastBlank(const char16_t *text, qsizetype from, qsizetype to)
 // for its cuts there.
 class TextBuffer::IndexParts {
 public:
+    using Entries = std::vector<qsizetype, files::SystemPages<qsizetype>>;
+
     IndexParts(const TextBuffer &buffer, int parts)
         : m_buffer(buffer), m_size(buffer.m_text.size()), m_parts(parts), m_stretch(m_size / parts)
     {
@@ -120,7 +122,7 @@ public:
         }
         // Filled on its own and moved in after: the parts' vectors lie side by side, and
         // each push would take the cache line of their ends from the other threads.
-        std::vector<qsizetype> entries;
+        Entries entries;
         entries.reserve(size_t(std::min(stop, m_size) - start) / 32 + 16);
         bool startsLine = true;
         for (; start >= 0 && start < stop; start = m_buffer.nextPieceStart(start, startsLine, noLineEndNear(start, part)))
@@ -128,7 +130,7 @@ public:
         m_entries[size_t(part)] = std::move(entries);
     }
 
-    std::vector<std::vector<qsizetype>> &entries() { return m_entries; }
+    std::vector<Entries> &entries() { return m_entries; }
 
 private:
     static constexpr qsizetype NoLineEnd = std::numeric_limits<qsizetype>::max();
@@ -162,7 +164,7 @@ private:
     const qsizetype m_stretch;
     std::vector<qsizetype> m_firstLineEnd;   // in [stretchStart - 1, next stretchStart - 1)
     std::vector<qsizetype> m_firstLineStart; // from the stretch on, or NoLineEnd
-    std::vector<std::vector<qsizetype>> m_entries;
+    std::vector<Entries> m_entries;
 };
 
 void TextBuffer::setText(const QString &text)
@@ -180,7 +182,7 @@ void TextBuffer::setText(const QString &text)
     files::adviseFilledOnce(m_pieces.data(), offsets.back() * sizeof(qsizetype));
     m_pieces.resize(offsets.back());
     runTasksOnWorkers(parts, parts, [&](int part) {
-        const std::vector<qsizetype> &entries = index.entries()[size_t(part)];
+        const IndexParts::Entries &entries = index.entries()[size_t(part)];
         std::copy(entries.begin(), entries.end(), m_pieces.begin() + qsizetype(offsets[size_t(part)]));
     });
 }
