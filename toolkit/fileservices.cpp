@@ -12,27 +12,55 @@
 
 namespace toolkit::files {
 
-void adviseFilledOnce(void *start, size_t bytes)
+namespace {
+
+constexpr size_t SmallPage = 4096;
+constexpr size_t HugePage = size_t(2) << 20;
+
+size_t roundedUp(size_t bytes, size_t page)
 {
-    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
-    if (bytes < 4 * hugePage)
-        return;
-    const uintptr_t first = (uintptr_t(start) + hugePage - 1) & ~(hugePage - 1);
-    const uintptr_t last = (uintptr_t(start) + bytes) & ~(hugePage - 1);
-    ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    return (std::max<size_t>(bytes, 1) + page - 1) & ~(page - 1);
 }
 
-void *systemPages(size_t bytes)
+void *mapped(size_t length)
 {
-    void *start = ::mmap(nullptr, std::max<size_t>(bytes, 1), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *start = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start == MAP_FAILED)
         throw std::bad_alloc();
     return start;
 }
 
+} // namespace
+
+void adviseFilledOnce(void *start, size_t bytes)
+{
+    if (bytes < 4 * HugePage)
+        return;
+    const uintptr_t first = roundedUp(uintptr_t(start), HugePage);
+    const uintptr_t last = (uintptr_t(start) + bytes) & ~uintptr_t(HugePage - 1);
+    ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+}
+
+// From 2 MiB on, on a huge page's boundary and in huge pages: a 4 KiB page of fresh memory
+// costs about 3.5 microseconds to fault on some machines.
+void *systemPages(size_t bytes)
+{
+    const size_t length = roundedUp(bytes, SmallPage);
+    if (length < HugePage)
+        return mapped(length);
+    auto *raw = static_cast<char *>(mapped(length + HugePage));
+    char *start = reinterpret_cast<char *>(roundedUp(uintptr_t(raw), HugePage));
+    if (start > raw)
+        ::munmap(raw, size_t(start - raw));
+    if (const size_t after = size_t(raw + length + HugePage - (start + length)); after > 0)
+        ::munmap(start + length, after);
+    ::madvise(start, length, MADV_HUGEPAGE);
+    return start;
+}
+
 void freeSystemPages(void *start, size_t bytes)
 {
-    ::munmap(start, std::max<size_t>(bytes, 1));
+    ::munmap(start, roundedUp(bytes, SmallPage));
 }
 
 QString uninitialisedTextWithRoom(qsizetype size, qsizetype room)

@@ -26,6 +26,7 @@ void adviseFilledOnce(void *start, size_t bytes);
 // Memory straight from the system, given back to it when freed, for buffers of a megabyte
 // or more that live only while a text is read or indexed: malloc keeps such buffers of a
 // worker thread in that thread's arena once its thresholds have grown with earlier ones.
+// From 2 MiB on it is given huge pages, as for adviseFilledOnce.
 void *systemPages(size_t bytes);
 void freeSystemPages(void *start, size_t bytes);
 
