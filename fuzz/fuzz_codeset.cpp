@@ -55,11 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QString text = read(bytes, codeSet, path);
             if (text != whole)
                 fail(codeSet, "the read's decoding differs from the one of bytes in memory");
-            // Read after ASCII that puts the end of the first piece amid the bytes.
-            const qsizetype before = ReadPieceBytes - bytes.size() / 2;
-            const QByteArray shifted = QByteArray(before, 'a') + bytes.toByteArray();
-            if (read(shifted, codeSet, path) != QString(before, u'a') + whole)
-                fail(codeSet, "the end of a piece amid the bytes changed their text");
             bool substituted = false;
             if (encoded(text, codeSet, path, substituted) != bytes)
                 fail(codeSet, "decoding and encoding again changed the bytes");
@@ -67,5 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fail(codeSet, "a decoded character could not be encoded again");
         }
     }
+    // Read after ASCII that puts the end of the first piece amid the bytes: only UTF-8 ends
+    // its pieces by what the bytes are.
+    const qsizetype before = ReadPieceBytes - bytes.size() / 2;
+    const QByteArray shifted = QByteArray(before, 'a') + bytes.toByteArray();
+    if (read(shifted, "UTF-8", Utf8Path::Blocks) != QString(before, u'a') + fromCodePage(bytes.data(), bytes.size(), "UTF-8"))
+        fail("UTF-8", "the end of a piece amid the bytes changed their text");
     return 0;
 }
