@@ -375,6 +375,23 @@ qsizetype pieceEndFrom(const uchar *bytes, qsizetype at, qsizetype size)
     return at;
 }
 
+// Whether every byte is below 0x80.
+bool isAscii(const uchar *in, const uchar *end)
+{
+#ifdef __SSE2__
+    __m128i high = _mm_setzero_si128();
+    for (; end - in >= 16; in += 16)
+        high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i *>(in)));
+    if (_mm_movemask_epi8(high) != 0)
+        return false;
+#endif
+    for (; in < end; ++in) {
+        if (*in >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 struct Handoff {
     std::atomic<qsizetype> start{NotYet};       // the byte the piece's characters start at
     std::atomic<qsizetype> unitsBefore{NotYet}; // the units of the text before them
@@ -460,11 +477,16 @@ private:
             handOver(next.unitsBefore, TextEnded);
             return;
         }
-        // In ASCII a unit per byte: the piece's place in the text is known at once; in UTF-8
-        // where the piece before is done.
-        const qsizetype known = piece == 0 ? 0 : m_kind == Kind::Ascii ? start : mine.unitsBefore.load(std::memory_order_acquire);
+        const uchar *first = in + (start - from);
+        if (m_kind == Kind::Ascii || isAscii(first, in + end)) {
+            decodeUnitPerByte(piece, first, in + end, endsText);
+            return;
+        }
+        // Decoded straight into its place where the piece before is done, as its vector
+        // steps may write past its own units.
+        const qsizetype known = piece == 0 ? 0 : mine.unitsBefore.load(std::memory_order_acquire);
         char16_t *out = known >= 0 ? m_text + known : scratch;
-        const qsizetype units = decode(in + (start - from), in + end, out) - out;
+        const qsizetype units = decode(first, in + end, out) - out;
         const qsizetype before = piece == 0 ? 0 : awaited(mine.unitsBefore);
         if (before == TextEnded) {
             handOver(next.unitsBefore, TextEnded);
@@ -478,10 +500,26 @@ private:
             m_units = before + units;
     }
 
+    // A piece of a unit per byte (any byte in ASCII, bytes below 0x80 in UTF-8): its units
+    // are known before it is decoded, and so is the next piece's place, and it is decoded
+    // straight into its own, where it writes nothing past its units.
+    void decodeUnitPerByte(qsizetype piece, const uchar *in, const uchar *end, bool endsText)
+    {
+        Handoff &next = m_handoffs[size_t(piece) + 1];
+        const qsizetype before = piece == 0 ? 0 : awaited(m_handoffs[size_t(piece)].unitsBefore);
+        if (before == TextEnded) {
+            handOver(next.unitsBefore, TextEnded);
+            return;
+        }
+        handOver(next.unitsBefore, before + (end - in));
+        decodeAsciiBased<Kind::Ascii>(in, end, m_text + before, false);
+        if (endsText)
+            m_units = before + (end - in);
+    }
+
     char16_t *decode(const uchar *in, const uchar *end, char16_t *out) const
     {
-        return m_kind == Kind::Ascii ? decodeAsciiBased<Kind::Ascii>(in, end, out, false)
-                                     : decodeAsciiBased<Kind::Utf8>(in, end, out, m_blocks);
+        return decodeAsciiBased<Kind::Utf8>(in, end, out, m_blocks);
     }
 
     const Kind m_kind;

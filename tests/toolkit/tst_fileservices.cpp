@@ -81,7 +81,8 @@ struct Lines {
     }
 };
 
-Lines linesOf(qsizetype size, const char *codeSet)
+// With asciiRuns, every other piece of a read is ASCII alone.
+Lines linesOf(qsizetype size, const char *codeSet, bool asciiRuns)
 {
     static const QByteArray parts[] = {
         "plain words ", QByteArray("\0\r\r\n", 4), "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF",
@@ -92,8 +93,11 @@ Lines linesOf(qsizetype size, const char *codeSet)
     lines.bytes.reserve(size + 8192);
     while (lines.bytes.size() < size) {
         QByteArray line;
+        // Every line that reaches into an even piece (no line is 8 KiB long) is ASCII.
+        const qsizetype reach = (lines.bytes.size() + 8192) % (2 * files::ReadPieceBytes);
+        const bool ascii = asciiRuns && reach < files::ReadPieceBytes + 16384;
         for (int part = random.bounded(1, 400); part > 0; --part)
-            line += parts[random.bounded(int(std::size(parts)))];
+            line += parts[random.bounded(ascii ? 2 : int(std::size(parts)))];
         line += '\n';
         lines.bytes += line;
         lines.text += files::fromCodePage(line.constData(), line.size(), codeSet);
@@ -263,14 +267,17 @@ private slots:
         QTest::addColumn<QByteArray>("codeSet");
         QTest::addColumn<qsizetype>("size");   // asked for
         QTest::addColumn<qsizetype>("ending"); // the source's bytes, at most the size
+        QTest::addColumn<bool>("asciiRuns");
         const qsizetype piece = files::ReadPieceBytes;
+        QTest::newRow("UTF-8: pieces of ASCII alone among the others") << QByteArray("UTF-8") << 12 * piece << 12 * piece << true;
+        QTest::newRow("UTF-8: ends early, after pieces of ASCII alone") << QByteArray("UTF-8") << 12 * piece << 8 * piece + 5 << true;
         for (const char *codeSet : {"UTF-8", "ANSI_X3.4-1968"}) {
-            QTest::addRow("%s: whole", codeSet) << QByteArray(codeSet) << 12 * piece + 123 << 12 * piece + 123;
-            QTest::addRow("%s: exactly 12 pieces", codeSet) << QByteArray(codeSet) << 12 * piece << 12 * piece;
-            QTest::addRow("%s: ends early, inside a piece", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece + 77;
-            QTest::addRow("%s: ends early, at a piece's end", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece;
-            QTest::addRow("%s: ends early, a byte after a piece's end", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece + 1;
-            QTest::addRow("%s: ends before any byte", codeSet) << QByteArray(codeSet) << 12 * piece << qsizetype(0);
+            QTest::addRow("%s: whole", codeSet) << QByteArray(codeSet) << 12 * piece + 123 << 12 * piece + 123 << false;
+            QTest::addRow("%s: exactly 12 pieces", codeSet) << QByteArray(codeSet) << 12 * piece << 12 * piece << false;
+            QTest::addRow("%s: ends early, inside a piece", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece + 77 << false;
+            QTest::addRow("%s: ends early, at a piece's end", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece << false;
+            QTest::addRow("%s: ends early, a byte after a piece's end", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece + 1 << false;
+            QTest::addRow("%s: ends before any byte", codeSet) << QByteArray(codeSet) << 12 * piece << qsizetype(0) << false;
         }
     }
     void readOfManyPieces()
@@ -278,7 +285,8 @@ private slots:
         QFETCH(QByteArray, codeSet);
         QFETCH(qsizetype, size);
         QFETCH(qsizetype, ending);
-        const Lines lines = linesOf(size, codeSet.constData());
+        QFETCH(bool, asciiRuns);
+        const Lines lines = linesOf(size, codeSet.constData(), asciiRuns);
         const QByteArray source = lines.bytes.first(ending);
         const QString expected = lines.textOf(ending, codeSet.constData());
         const QString read = files::readText(size, codeSet.constData(), readerOf(source));
