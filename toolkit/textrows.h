@@ -45,7 +45,6 @@ private:
     std::vector<qsizetype> m_tree;
 };
 
-
 // The layouts of a buffer's pieces, wrapped at a width, made when first asked for and kept
 // only while they are in use, so that what a text costs to show depends on the rows in view
 // and not on the length of the text or of its lines. The rows are counted for the whole text
