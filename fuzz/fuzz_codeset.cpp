@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the code sets as a file read and a save meet them: decoding and
 // then encoding again must give back exactly those bytes, in UTF-8 (on each of its paths),
 // in the C locale's ASCII and in a single-byte code set with bytes it cannot decode. The
-// text has at most one unit per byte, is the same whichever path decoded it, and encodes
-// with nothing replaced.
+// text has at most one unit per byte, is the same whichever path decoded it and wherever
+// the end of a piece of the read falls amid the bytes, and encodes with nothing replaced.
 
 #include "toolkit/codeset.h"
 
@@ -20,13 +20,13 @@ static void fail(const char *codeSet, const char *what)
     std::abort();
 }
 
-// The text of the bytes, read into the buffer a file read decodes from.
-static QString decoded(QByteArrayView bytes, const char *codeSet, Utf8Path path)
+// The text of the bytes as a file read decodes them, a piece at a time.
+static QString read(QByteArrayView bytes, const char *codeSet, Utf8Path path)
 {
-    DecodingBuffer buffer(bytes.size(), codeSet, path);
-    if (!bytes.isEmpty())
-        std::memcpy(buffer.bytes(), bytes.data(), size_t(bytes.size()));
-    return buffer.decode(bytes.size());
+    return readText(bytes.size(), codeSet, [bytes](qsizetype from, char *into, qsizetype count) {
+        std::memcpy(into, bytes.data() + from, size_t(count));
+        return count;
+    }, path);
 }
 
 static QByteArray encoded(const QString &text, const char *codeSet, Utf8Path path, bool &substituted)
@@ -52,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail(codeSet, "more units than bytes");
         const bool utf8 = std::strcmp(codeSet, "UTF-8") == 0;
         for (const Utf8Path path : utf8 ? std::span<const Utf8Path>(everyPath) : std::span<const Utf8Path>(onePath)) {
-            const QString text = decoded(bytes, codeSet, path);
+            const QString text = read(bytes, codeSet, path);
             if (text != whole)
-                fail(codeSet, "the read's decoding differs from the one into a buffer of its own");
+                fail(codeSet, "the read's decoding differs from the one of bytes in memory");
             bool substituted = false;
             if (encoded(text, codeSet, path, substituted) != bytes)
                 fail(codeSet, "decoding and encoding again changed the bytes");
@@ -62,5 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fail(codeSet, "a decoded character could not be encoded again");
         }
     }
+    // Read after ASCII that puts the end of the first piece amid the bytes: only UTF-8 ends
+    // its pieces by what the bytes are.
+    const qsizetype before = ReadPieceBytes - bytes.size() / 2;
+    const QByteArray shifted = QByteArray(before, 'a') + bytes.toByteArray();
+    if (read(shifted, "UTF-8", Utf8Path::Blocks) != QString(before, u'a') + fromCodePage(bytes.data(), bytes.size(), "UTF-8"))
+        fail("UTF-8", "the end of a piece amid the bytes changed their text");
     return 0;
 }

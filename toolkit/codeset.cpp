@@ -2,13 +2,19 @@
 
 #include <quillet/errors.h>
 #include "toolkit/fileservices.h"
+#include "toolkit/parallel.h"
 #include "toolkit/utf8blocks.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
 #include <langinfo.h>
+#include <mutex>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -60,9 +66,8 @@ Kind kindOf(const char *codeSet)
 // starts no well-formed sequence becomes its escape and the next byte is looked at afresh,
 // which escapes exactly the bytes of each maximal ill-formed part.
 //
-// The decoders may run in place, over bytes in the upper half of the text's memory: out
-// never runs ahead of the bytes read, and the vector steps run only while 32 bytes are
-// left, so that their stores (32 bytes at most) stay below every byte not yet read.
+// Out never runs ahead of the bytes read, and the vector steps run only while 32 bytes are
+// left, so that their stores (32 bytes at most) stay within a unit per byte decoded.
 
 bool isContinuation(uchar byte)
 {
@@ -256,40 +261,6 @@ void encodeAsciiBased(const char16_t *&source, const char16_t *inEnd, char *&tar
     done();
 }
 
-// How long the text of UTF-8 bytes is about: a unit for each byte that starts a character,
-// two for a four-byte one. Exact for well-formed bytes.
-qsizetype utf16LengthOf(const char *bytes, qsizetype size)
-{
-    qsizetype units = 0;
-    qsizetype i = 0;
-#ifdef __SSE2__
-    // As signed bytes, continuation bytes are -128..-65 and four-byte leads -16..-9.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lastContinuation = _mm_set1_epi8(-65);
-    const __m128i beforeFourByteLeads = _mm_set1_epi8(-17);
-    const __m128i fiveByteLeads = _mm_set1_epi8(-8);
-    while (size - i >= 16) {
-        // Up to 255 blocks before the byte counters are summed, so that none overflows.
-        const qsizetype blocks = std::min<qsizetype>((size - i) / 16, 255);
-        __m128i counts = zero;
-        for (qsizetype block = 0; block < blocks; ++block, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-            const __m128i starts = _mm_cmpgt_epi8(v, lastContinuation);
-            const __m128i fourByte = _mm_and_si128(_mm_cmpgt_epi8(v, beforeFourByteLeads), _mm_cmplt_epi8(v, fiveByteLeads));
-            counts = _mm_sub_epi8(counts, _mm_add_epi8(starts, fourByte));
-        }
-        const __m128i sums = _mm_sad_epu8(counts, zero);
-        units += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
-    }
-#endif
-    for (; i < size; ++i) {
-        const auto byte = uchar(bytes[i]);
-        units += (byte & 0xC0) != 0x80;
-        units += byte >= 0xF0 && byte <= 0xF7;
-    }
-    return units;
-}
-
 // ---- Other code sets, by ICU's converters --------------------------------------------
 
 // Each undecodable byte becomes its escape. An ASCII byte that ICU hands over with it (the
@@ -380,18 +351,189 @@ detail::BlockKernels kernelsFor(Utf8Path path)
     return BlockKernels::None;
 }
 
-// Decodes UTF-8 or ASCII bytes into text, which has room for a unit per byte and is then
-// cut to the units decoded. The bytes may lie in the upper half of the text's memory, so
-// nothing is written to the text before they are decoded (a resize writes a terminator).
-void decodeAsciiBasedInto(Kind kind, const char *bytes, qsizetype size, QString &text, Utf8Path path)
+// ---- Reading and decoding a piece at a time ------------------------------------------
+// A piece is read into memory of its own worker and decoded from there while its bytes are
+// still in the cache. A piece hands the next one where its characters start (decided from
+// its own bytes, which reach a few past its end) and, once decoded, how many units come
+// before them: so the next piece can be read and decoded meanwhile, into memory of its own,
+// and is copied into the text once its place there is known.
+
+// How far a piece reads past its end, to end where no character is cut.
+constexpr qsizetype PieceOverlap = 4;
+constexpr qsizetype NotYet = -1;
+constexpr qsizetype TextEnded = -2;
+
+// Where a piece of UTF-8 bytes can end, from `at` on: at a byte that continues nothing (a
+// character before it ends before it), or after three bytes none of which leads a sequence
+// (a character through it would have to start further back and be longer than four).
+// Decoding on either side of that point then gives what decoding across it would.
+qsizetype pieceEndFrom(const uchar *bytes, qsizetype at, qsizetype size)
 {
-    const auto *in = reinterpret_cast<const uchar *>(bytes);
-    auto *out = reinterpret_cast<char16_t *>(text.data());
-    const bool blocks = kernelsFor(path) != detail::BlockKernels::None;
-    const char16_t *outEnd = kind == Kind::Ascii ? decodeAsciiBased<Kind::Ascii>(in, in + size, out, false)
-                                                 : decodeAsciiBased<Kind::Utf8>(in, in + size, out, blocks);
-    text.resize(outEnd - out);
+    const auto leads = [bytes](qsizetype i) { return bytes[i] >= 0xC0; };
+    while (at < size && isContinuation(bytes[at]) && (leads(at - 1) || leads(at - 2) || leads(at - 3)))
+        ++at;
+    return at;
 }
+
+// Whether every byte is below 0x80.
+bool isAscii(const uchar *in, const uchar *end)
+{
+#ifdef __SSE2__
+    __m128i high = _mm_setzero_si128();
+    for (; end - in >= 16; in += 16)
+        high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i *>(in)));
+    if (_mm_movemask_epi8(high) != 0)
+        return false;
+#endif
+    for (; in < end; ++in) {
+        if (*in >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+struct Handoff {
+    std::atomic<qsizetype> start{NotYet};       // the byte the piece's characters start at
+    std::atomic<qsizetype> unitsBefore{NotYet}; // the units of the text before them
+};
+
+qsizetype awaited(const std::atomic<qsizetype> &value)
+{
+    qsizetype seen;
+    while ((seen = value.load(std::memory_order_acquire)) == NotYet)
+        value.wait(NotYet, std::memory_order_acquire);
+    return seen;
+}
+
+void handOver(std::atomic<qsizetype> &value, qsizetype handed)
+{
+    value.store(handed, std::memory_order_release);
+    value.notify_all();
+}
+
+class PiecewiseDecoder {
+public:
+    // out has room for a unit per byte.
+    PiecewiseDecoder(Kind kind, qsizetype size, const ByteReader &read, bool blocks, char16_t *out)
+        : m_kind(kind), m_size(size), m_read(read), m_blocks(blocks), m_text(out),
+          m_pieces((size + ReadPieceBytes - 1) / ReadPieceBytes), m_handoffs(new Handoff[size_t(m_pieces) + 1])
+    {
+    }
+
+    // The units of the text; raises the reader's failure.
+    qsizetype run()
+    {
+        runOnWorkers(workersFor(m_size), [this](int) { work(); });
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return m_units;
+    }
+
+private:
+    void work()
+    {
+        try {
+            const auto most = size_t(std::min(m_size, ReadPieceBytes + PieceOverlap));
+            std::vector<char, SystemPages<char>> bytes(most);
+            // The decoders' vector steps may store up to 32 bytes past the units they write.
+            std::vector<char16_t, SystemPages<char16_t>> units(m_kind == Kind::Utf8 ? most + 16 : 0);
+            for (qsizetype piece; (piece = m_nextPiece.fetch_add(1)) < m_pieces;)
+                decodePiece(piece, bytes.data(), units.data());
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    }
+
+    void fail(std::exception_ptr failure)
+    {
+        const std::lock_guard<std::mutex> lock(m_failureMutex);
+        if (!m_failure)
+            m_failure = failure;
+    }
+
+    void decodePiece(qsizetype piece, char *bytes, char16_t *scratch)
+    {
+        const qsizetype from = piece * ReadPieceBytes;
+        const qsizetype wanted = std::min(ReadPieceBytes + PieceOverlap, m_size - from);
+        Handoff &mine = m_handoffs[size_t(piece)];
+        Handoff &next = m_handoffs[size_t(piece) + 1];
+        qsizetype got = 0;
+        try {
+            got = m_read(from, bytes, wanted);
+        } catch (...) {
+            fail(std::current_exception());
+            handOver(next.start, TextEnded);
+            handOver(next.unitsBefore, TextEnded);
+            return;
+        }
+        const auto *in = reinterpret_cast<const uchar *>(bytes);
+        const bool endsText = got < wanted || from + ReadPieceBytes >= m_size;
+        const qsizetype end = endsText              ? got
+                              : m_kind == Kind::Ascii ? ReadPieceBytes
+                                                      : pieceEndFrom(in, ReadPieceBytes, got);
+        handOver(next.start, endsText ? TextEnded : from + end);
+        const qsizetype start = piece == 0 ? 0 : awaited(mine.start);
+        if (start == TextEnded) {
+            handOver(next.unitsBefore, TextEnded);
+            return;
+        }
+        const uchar *first = in + (start - from);
+        if (m_kind == Kind::Ascii || isAscii(first, in + end)) {
+            decodeUnitPerByte(piece, first, in + end, endsText);
+            return;
+        }
+        // Decoded straight into its place where the piece before is done, as its vector
+        // steps may write past its own units.
+        const qsizetype known = piece == 0 ? 0 : mine.unitsBefore.load(std::memory_order_acquire);
+        char16_t *out = known >= 0 ? m_text + known : scratch;
+        const qsizetype units = decode(first, in + end, out) - out;
+        const qsizetype before = piece == 0 ? 0 : awaited(mine.unitsBefore);
+        if (before == TextEnded) {
+            handOver(next.unitsBefore, TextEnded);
+            return;
+        }
+        // The next piece may then be copied while this one is.
+        handOver(next.unitsBefore, before + units);
+        if (known < 0)
+            std::memcpy(m_text + before, scratch, size_t(units) * sizeof(char16_t));
+        if (endsText)
+            m_units = before + units;
+    }
+
+    // A piece of a unit per byte (any byte in ASCII, bytes below 0x80 in UTF-8): its units
+    // are known before it is decoded, and so is the next piece's place, and it is decoded
+    // straight into its own, where it writes nothing past its units.
+    void decodeUnitPerByte(qsizetype piece, const uchar *in, const uchar *end, bool endsText)
+    {
+        Handoff &next = m_handoffs[size_t(piece) + 1];
+        const qsizetype before = piece == 0 ? 0 : awaited(m_handoffs[size_t(piece)].unitsBefore);
+        if (before == TextEnded) {
+            handOver(next.unitsBefore, TextEnded);
+            return;
+        }
+        handOver(next.unitsBefore, before + (end - in));
+        decodeAsciiBased<Kind::Ascii>(in, end, m_text + before, false);
+        if (endsText)
+            m_units = before + (end - in);
+    }
+
+    char16_t *decode(const uchar *in, const uchar *end, char16_t *out) const
+    {
+        return decodeAsciiBased<Kind::Utf8>(in, end, out, m_blocks);
+    }
+
+    const Kind m_kind;
+    const qsizetype m_size;
+    const ByteReader &m_read;
+    const bool m_blocks;
+    char16_t *const m_text;
+    const qsizetype m_pieces;
+    const std::unique_ptr<Handoff[]> m_handoffs;
+    std::atomic<qsizetype> m_nextPiece{0};
+    qsizetype m_units = 0; // set by the piece that ends the text
+    std::mutex m_failureMutex;
+    std::exception_ptr m_failure;
+};
 
 // How many bytes a text encoder hands out at a time.
 constexpr qsizetype encodedPieceBytes = qsizetype(1) << 20;
@@ -420,48 +562,37 @@ QString fromCodePage(const char *bytes, qsizetype size)
 
 QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet, qsizetype room)
 {
-    const Kind kind = kindOf(codeSet);
-    const Converter converter = kind == Kind::Converter ? openConverter(codeSet, nullptr) : Converter();
-    // A unit per byte is always enough (a four-byte UTF-8 sequence gives two), so one
-    // allocation does; the pages the text does not reach are never touched.
+    if (kindOf(codeSet) != Kind::Converter) {
+        return readText(size, codeSet, [bytes](qsizetype from, char *into, qsizetype count) {
+            std::memcpy(into, bytes + from, size_t(count));
+            return count;
+        }, Utf8Path::Blocks, room);
+    }
+    const Converter converter = openConverter(codeSet, nullptr);
+    // A unit per byte is always enough, so one allocation does; the pages the text does not
+    // reach are never touched.
     QString text = uninitialisedTextWithRoom(size, room);
-    // Never past the text's own memory: ill-formed UTF-8 can make its count too high.
-    const qsizetype filledUnits = kind == Kind::Utf8  ? std::min(size, utf16LengthOf(bytes, size))
-                                  : kind == Kind::Ascii ? size
-                                                        : size / ucnv_getMaxCharSize(converter.get());
-    adviseFilledOnce(text.data(), size_t(filledUnits) * sizeof(QChar));
-    if (kind == Kind::Converter)
-        decodeByConverter(converter, bytes, size, text);
-    else
-        decodeAsciiBasedInto(kind, bytes, size, text, Utf8Path::Blocks);
+    adviseFilledOnce(text.data(), size_t(size / ucnv_getMaxCharSize(converter.get())) * sizeof(QChar));
+    decodeByConverter(converter, bytes, size, text);
     return text;
 }
 
-DecodingBuffer::DecodingBuffer(qsizetype size, const char *codeSet, Utf8Path path, qsizetype room)
-    : m_codeSet(codeSet), m_path(path), m_room(room)
+QString readText(qsizetype size, const char *codeSet, const ByteReader &read, Utf8Path path, qsizetype room)
 {
-    if (kindOf(codeSet) == Kind::Converter) {
-        m_ownBytes = std::make_unique_for_overwrite<char[]>(size_t(size));
-        m_bytes = m_ownBytes.get();
-        adviseFilledOnce(m_bytes, size_t(size));
-        return;
+    const Kind kind = kindOf(codeSet);
+    if (kind == Kind::Converter) {
+        // ICU converts from bytes of their own.
+        const auto bytes = std::make_unique_for_overwrite<char[]>(size_t(size));
+        adviseFilledOnce(bytes.get(), size_t(size));
+        const qsizetype got = size > 0 ? read(0, bytes.get(), size) : 0;
+        return fromCodePage(bytes.get(), got, codeSet, room);
     }
-    // The bytes fill the upper half and the text the lower part: in UTF-8 the two can
-    // leave a gap between them (about a third of the bytes at most, for text of three-byte
-    // characters only), which the huge pages then make resident too.
-    m_text = uninitialisedTextWithRoom(size, room);
-    adviseFilledOnce(m_text.data(), size_t(size) * sizeof(QChar));
-    m_bytes = reinterpret_cast<char *>(m_text.data()) + size;
-}
-
-DecodingBuffer::~DecodingBuffer() = default;
-
-QString DecodingBuffer::decode(qsizetype filled)
-{
-    if (m_ownBytes)
-        return fromCodePage(m_bytes, filled, m_codeSet.constData(), m_room);
-    decodeAsciiBasedInto(kindOf(m_codeSet.constData()), m_bytes, filled, m_text, m_path);
-    return std::move(m_text);
+    // A unit per byte is always enough (a four-byte UTF-8 sequence gives two).
+    QString text = uninitialisedTextWithRoom(size, room);
+    adviseFilledOnce(text.data(), size_t(size) * sizeof(QChar));
+    const bool blocks = kernelsFor(path) != detail::BlockKernels::None;
+    text.resize(PiecewiseDecoder(kind, size, read, blocks, reinterpret_cast<char16_t *>(text.data())).run());
+    return text;
 }
 
 TextEncoder::TextEncoder(const char *codeSet, QStringView text, Utf8Path path)

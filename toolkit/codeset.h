@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
 #include <memory>
 
 struct UConverter;
@@ -73,31 +74,24 @@ QString fromCodePage(const char *bytes, qsizetype size, const char *codeSet, qsi
 // them with.
 enum class Utf8Path { Blocks, BlocksWithoutAvx2, OneByOne };
 
-// Memory for the bytes of a text that are about to be read, which in UTF-8 and ASCII is
-// the upper half of the text's own memory: the bytes are decoded forward in place (no
-// character has more UTF-16 units than bytes, so the text never overtakes the bytes not
-// yet decoded), and one allocation holds both. Other code sets get a buffer of their own.
-// The text can be given room for edits, as in fromCodePage.
-class DecodingBuffer {
-public:
-    DecodingBuffer(qsizetype size, const char *codeSet, Utf8Path path = Utf8Path::Blocks, qsizetype room = 0);
-    DecodingBuffer(const DecodingBuffer &) = delete;
-    DecodingBuffer &operator=(const DecodingBuffer &) = delete;
-    ~DecodingBuffer();
+// Hands over the bytes [from, from + count) of a source into `into` and says how many it
+// gave: fewer only where the source ends. It is called from several threads at once, each
+// for bytes of its own, and may raise a failure.
+using ByteReader = std::function<qsizetype(qsizetype from, char *into, qsizetype count)>;
 
-    // Room for the size bytes.
-    char *bytes() { return m_bytes; }
-    // The text of the first filled bytes (at most the size); the buffer is spent.
-    QString decode(qsizetype filled);
+// The bytes a text is read and decoded in at a time (in UTF-8 a piece ends where no
+// character is cut, up to three bytes later): small enough to stay in the processor's cache
+// from its read to its decoding, and large enough that the threads decoding pieces side by
+// side write to different huge pages of the text, which are then faulted in side by side.
+constexpr qsizetype ReadPieceBytes = qsizetype(1) << 20;
 
-private:
-    QByteArray m_codeSet;
-    Utf8Path m_path;
-    qsizetype m_room;
-    QString m_text;
-    std::unique_ptr<char[]> m_ownBytes;
-    char *m_bytes = nullptr;
-};
+// The text of the size bytes that read hands over, or of those before the first piece it
+// gave fewer of (a source that ended early). In UTF-8 and ASCII the pieces are read and
+// decoded on several threads where there are many of them, and decoded exactly as all the
+// bytes at once. The reader's first failure is raised once every piece has stopped. The
+// text can be given room for edits, as in fromCodePage.
+QString readText(qsizetype size, const char *codeSet, const ByteReader &read, Utf8Path path = Utf8Path::Blocks,
+                 qsizetype room = 0);
 
 namespace detail {
 struct ConverterCloser {

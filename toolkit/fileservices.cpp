@@ -1,5 +1,6 @@
 #include "toolkit/fileservices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -7,16 +8,59 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <new>
+
 namespace toolkit::files {
+
+namespace {
+
+constexpr size_t SmallPage = 4096;
+constexpr size_t HugePage = size_t(2) << 20;
+
+size_t roundedUp(size_t bytes, size_t page)
+{
+    return (std::max<size_t>(bytes, 1) + page - 1) & ~(page - 1);
+}
+
+void *mapped(size_t length)
+{
+    void *start = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        throw std::bad_alloc();
+    return start;
+}
+
+} // namespace
 
 void adviseFilledOnce(void *start, size_t bytes)
 {
-    constexpr uintptr_t hugePage = uintptr_t(2) << 20;
-    if (bytes < 4 * hugePage)
+    if (bytes < 4 * HugePage)
         return;
-    const uintptr_t first = (uintptr_t(start) + hugePage - 1) & ~(hugePage - 1);
-    const uintptr_t last = (uintptr_t(start) + bytes) & ~(hugePage - 1);
+    const uintptr_t first = roundedUp(uintptr_t(start), HugePage);
+    const uintptr_t last = (uintptr_t(start) + bytes) & ~uintptr_t(HugePage - 1);
     ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+}
+
+// From 2 MiB on, on a huge page's boundary and in huge pages: a 4 KiB page of fresh memory
+// costs about 3.5 microseconds to fault on some machines.
+void *systemPages(size_t bytes)
+{
+    const size_t length = roundedUp(bytes, SmallPage);
+    if (length < HugePage)
+        return mapped(length);
+    auto *raw = static_cast<char *>(mapped(length + HugePage));
+    char *start = reinterpret_cast<char *>(roundedUp(uintptr_t(raw), HugePage));
+    if (start > raw)
+        ::munmap(raw, size_t(start - raw));
+    if (const size_t after = size_t(raw + length + HugePage - (start + length)); after > 0)
+        ::munmap(start + length, after);
+    ::madvise(start, length, MADV_HUGEPAGE);
+    return start;
+}
+
+void freeSystemPages(void *start, size_t bytes)
+{
+    ::munmap(start, roundedUp(bytes, SmallPage));
 }
 
 QString uninitialisedTextWithRoom(qsizetype size, qsizetype room)
@@ -63,11 +107,11 @@ int64_t ReadFile::length() const
     return status.st_size;
 }
 
-qsizetype ReadFile::read(char *buffer, qsizetype size)
+qsizetype ReadFile::readAt(qsizetype offset, char *buffer, qsizetype size) const
 {
     qsizetype done = 0;
     while (done < size) {
-        const ssize_t got = ::pread(m_fd, buffer + done, size_t(size - done), done);
+        const ssize_t got = ::pread(m_fd, buffer + done, size_t(size - done), offset + done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -23,6 +23,22 @@ namespace toolkit::files {
 // left alone.
 void adviseFilledOnce(void *start, size_t bytes);
 
+// Memory straight from the system, given back to it when freed, for buffers of a megabyte
+// or more that live only while a text is read or indexed: malloc keeps such buffers of a
+// worker thread in that thread's arena once its thresholds have grown with earlier ones.
+// From 2 MiB on it is given huge pages, as for adviseFilledOnce.
+void *systemPages(size_t bytes);
+void freeSystemPages(void *start, size_t bytes);
+
+template <typename T> struct SystemPages {
+    using value_type = T;
+    SystemPages() = default;
+    template <typename U> SystemPages(const SystemPages<U> &) {}
+    T *allocate(size_t count) { return static_cast<T *>(systemPages(count * sizeof(T))); }
+    void deallocate(T *start, size_t count) { freeSystemPages(start, count * sizeof(T)); }
+    template <typename U> bool operator==(const SystemPages<U> &) const { return true; }
+};
+
 // A text of `size` units, not yet filled, with `room` units of its memory free before it and
 // as many after it (QString keeps room before its text where units were dropped at its
 // start). An edit that fits the room then moves the shorter side of the text into it and
@@ -48,8 +64,9 @@ public:
 
     // The length in bytes, as the open file reports it.
     int64_t length() const;
-    // Reads up to size bytes from the first byte on; the count read (less only at the end of the file).
-    qsizetype read(char *buffer, qsizetype size);
+    // Reads up to size bytes from the byte at offset on; the count read (less only at the end
+    // of the file). Several threads may read at once.
+    qsizetype readAt(qsizetype offset, char *buffer, qsizetype size) const;
     void close();
 
 private:

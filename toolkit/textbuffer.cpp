@@ -1,9 +1,11 @@
 #include "toolkit/textbuffer.h"
 
 #include "toolkit/fileservices.h"
+#include "toolkit/parallel.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -75,14 +77,114 @@ qsizetype cutAfterLastBlank(const char16_t *text, qsizetype from, qsizetype to)
 
 } // namespace
 
+// The index of a large text is made in parts side by side, each from the first line start
+// in its stretch of the text to the next part's: a piece depends on nothing before the start
+// of its line, so the parts one after the other are the index of the whole. A part that
+// runs through stretches where the first look found no line end (a long line) only looks
+// for its cuts there.
+class TextBuffer::IndexParts {
+public:
+    using Entries = std::vector<qsizetype, files::SystemPages<qsizetype>>;
+
+    IndexParts(const TextBuffer &buffer, int parts)
+        : m_buffer(buffer), m_size(buffer.m_text.size()), m_parts(parts), m_stretch(m_size / parts)
+    {
+        m_text = reinterpret_cast<const char16_t *>(buffer.m_text.constData());
+        m_firstLineEnd.resize(size_t(parts));
+        m_firstLineStart.resize(size_t(parts));
+        m_entries.resize(size_t(parts));
+    }
+
+    void findFirstLineStart(int part)
+    {
+        // Part 0 starts with the text; the others at the first line start from their stretch on.
+        const qsizetype from = std::max<qsizetype>(stretchStart(part) - 1, 0);
+        const qsizetype to = std::max(from, stretchStart(part + 1) - 1);
+        const qsizetype end = findLineEnd(m_text, from, to);
+        m_firstLineEnd[size_t(part)] = end < to ? end : NoLineEnd;
+        qsizetype start = NoLineEnd;
+        if (part == 0)
+            start = 0;
+        else if (end < to)
+            start = end + (m_text[end] == u'\r' && end + 1 < m_size && m_text[end + 1] == u'\n' ? 2 : 1);
+        m_firstLineStart[size_t(part)] = start < stretchStart(part + 1) ? start : NoLineEnd;
+    }
+
+    void index(int part)
+    {
+        qsizetype start = m_firstLineStart[size_t(part)];
+        if (start == NoLineEnd)
+            return;
+        qsizetype stop = m_size + 1;
+        for (int next = part + 1; next < m_parts && stop > m_size; ++next) {
+            if (m_firstLineStart[size_t(next)] != NoLineEnd)
+                stop = m_firstLineStart[size_t(next)];
+        }
+        // Filled on its own and moved in after: the parts' vectors lie side by side, and
+        // each push would take the cache line of their ends from the other threads.
+        Entries entries;
+        entries.reserve(size_t(std::min(stop, m_size) - start) / 32 + 16);
+        bool startsLine = true;
+        for (; start >= 0 && start < stop; start = m_buffer.nextPieceStart(start, startsLine, noLineEndNear(start, part)))
+            entries.push_back(entry(start, startsLine));
+        m_entries[size_t(part)] = std::move(entries);
+    }
+
+    std::vector<Entries> &entries() { return m_entries; }
+
+private:
+    static constexpr qsizetype NoLineEnd = std::numeric_limits<qsizetype>::max();
+
+    qsizetype stretchStart(int part) const { return part >= m_parts ? m_size + 1 : m_stretch * part; }
+
+    // Whether the first look shows no line end within a longest piece from `start`: it knows
+    // the first line end of each stretch, so it knows the next one from any start before it.
+    bool noLineEndNear(qsizetype start, int ownPart) const
+    {
+        const qsizetype window = std::min(m_size, start + MaxPieceLength + 1);
+        for (int part = ownPart; part < m_parts; ++part) {
+            const qsizetype stretchEnd = stretchStart(part + 1) - 1;
+            if (stretchEnd <= start)
+                continue;
+            const qsizetype end = m_firstLineEnd[size_t(part)];
+            if (part == ownPart && end != NoLineEnd && start > end)
+                return false; // past what the first look saw of this stretch
+            if (end != NoLineEnd)
+                return end >= window;
+            if (stretchEnd >= window)
+                return true;
+        }
+        return true;
+    }
+
+    const TextBuffer &m_buffer;
+    const char16_t *m_text;
+    const qsizetype m_size;
+    const int m_parts;
+    const qsizetype m_stretch;
+    std::vector<qsizetype> m_firstLineEnd;   // in [stretchStart - 1, next stretchStart - 1)
+    std::vector<qsizetype> m_firstLineStart; // from the stretch on, or NoLineEnd
+    std::vector<Entries> m_entries;
+};
+
 void TextBuffer::setText(const QString &text)
 {
     m_text = text;
-    m_pieces.clear();
-    m_pieces.push_back(entry(0, true));
-    bool startsLine = true;
-    for (qsizetype start = nextPieceStart(0, startsLine); start >= 0; start = nextPieceStart(start, startsLine))
-        m_pieces.push_back(entry(start, startsLine));
+    const int parts = workersFor(m_text.size() * qsizetype(sizeof(QChar)));
+    IndexParts index(*this, parts);
+    runTasksOnWorkers(parts, parts, [&index](int part) { index.findFirstLineStart(part); });
+    runTasksOnWorkers(parts, parts, [&index](int part) { index.index(part); });
+    std::vector<size_t> offsets(size_t(parts) + 1, 0);
+    for (int part = 0; part < parts; ++part)
+        offsets[size_t(part) + 1] = offsets[size_t(part)] + index.entries()[size_t(part)].size();
+    m_pieces = {};
+    m_pieces.reserve(offsets.back());
+    files::adviseFilledOnce(m_pieces.data(), offsets.back() * sizeof(qsizetype));
+    m_pieces.resize(offsets.back());
+    runTasksOnWorkers(parts, parts, [&](int part) {
+        const IndexParts::Entries &entries = index.entries()[size_t(part)];
+        std::copy(entries.begin(), entries.end(), m_pieces.begin() + qsizetype(offsets[size_t(part)]));
+    });
 }
 
 qsizetype TextBuffer::pieceEnd(qsizetype piece) const

@@ -40,6 +40,8 @@ public:
     void replace(qsizetype from, qsizetype to, QStringView with);
 
 private:
+    class IndexParts;
+
     static qsizetype entry(qsizetype start, bool startsLine) { return (start << 1) | (startsLine ? 1 : 0); }
     // Where the piece after the one starting at `start` starts, or -1 if this is the last.
     // `noLineEndNear`: known to hold no line end within a longest piece from `start`.

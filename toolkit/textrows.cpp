@@ -1,5 +1,8 @@
 #include "toolkit/textrows.h"
 
+#include "toolkit/fileservices.h"
+#include "toolkit/parallel.h"
+
 #include <QFontMetricsF>
 #include <QTextOption>
 
@@ -40,6 +43,15 @@ void RowCounts::assign(std::vector<qsizetype> counts)
         if (const qsizetype parent = i + lowestBit(i); parent <= n)
             m_tree[size_t(parent - 1)] += m_tree[size_t(i - 1)];
     }
+}
+
+std::vector<qsizetype> RowCounts::uncounted(qsizetype pieces)
+{
+    std::vector<qsizetype> counts;
+    counts.reserve(size_t(pieces));
+    files::adviseFilledOnce(counts.data(), size_t(pieces) * sizeof(qsizetype));
+    counts.resize(size_t(pieces));
+    return counts;
 }
 
 std::vector<qsizetype> RowCounts::take()
@@ -144,7 +156,16 @@ qsizetype TextRows::estimatedRows(qsizetype piece) const
 
 void TextRows::estimateAll()
 {
-    m_counts.assign(m_buffer.pieceCount(), [this](qsizetype piece) { return estimatedRows(piece); });
+    // In parts side by side: a text of many megabytes has millions of pieces, and the
+    // estimate of one costs about what reading 64 bytes does.
+    const qsizetype pieces = m_buffer.pieceCount();
+    std::vector<qsizetype> counts = RowCounts::uncounted(pieces);
+    const int parts = workersFor(pieces * 64);
+    runTasksOnWorkers(parts, parts, [&](int part) {
+        for (qsizetype piece = pieces * part / parts, to = pieces * (part + 1) / parts; piece < to; ++piece)
+            counts[size_t(piece)] = estimatedRows(piece);
+    });
+    m_counts.assign(std::move(counts));
     m_countsChanged = true;
 }
 

@@ -25,8 +25,9 @@ struct Row {
 class RowCounts {
 public:
     void assign(std::vector<qsizetype> counts);
-    // The count of each piece from `count(piece)`.
-    template <typename Count> void assign(qsizetype pieces, Count count);
+    // Room for the counts of that many pieces, to be filled and assigned: in huge pages where
+    // there are millions.
+    static std::vector<qsizetype> uncounted(qsizetype pieces);
     // Gives the counts back, leaving none.
     std::vector<qsizetype> take();
     qsizetype size() const { return qsizetype(m_tree.size()); }
@@ -43,16 +44,6 @@ private:
 
     std::vector<qsizetype> m_tree;
 };
-
-template <typename Count> void RowCounts::assign(qsizetype pieces, Count count)
-{
-    m_tree.assign(size_t(pieces), 0);
-    for (qsizetype i = 1; i <= pieces; ++i) {
-        m_tree[size_t(i - 1)] += count(i - 1);
-        if (const qsizetype parent = i + lowestBit(i); parent <= pieces)
-            m_tree[size_t(parent - 1)] += m_tree[size_t(i - 1)];
-    }
-}
 
 // The layouts of a buffer's pieces, wrapped at a width, made when first asked for and kept
 // only while they are in use, so that what a text costs to show depends on the rows in view

@@ -20,8 +20,8 @@ BlockKernels widestBlockKernels();
 // characters written; in is left at the start of a character. Returns the end of the
 // block the kernel could not take: the caller decodes one character at a time at least
 // up to there before calling again. Never writes more than 32 bytes past out, and out
-// never runs ahead of the bytes read, so the stores stay below every byte not yet read:
-// bytes in the upper half of the text's own memory decode in place. Needs Sse41.
+// never runs ahead of the bytes read, so the stores stay within a unit per byte decoded.
+// Needs Sse41.
 const uchar *decodeUtf8Blocks(const uchar *&in, const uchar *end, char16_t *&out);
 
 // Encodes from in while at least eight units are left and 32 bytes of room, moving in and

@@ -35,10 +35,10 @@ void tellFailedWrite(toolkit::MessageService &messages, const QString &prefix, i
         messages.showMessage(prefix + quillet::errorDescription(written));
 }
 
-// One length request, one allocation, one read, one conversion. In UTF-8 and ASCII the
-// bytes are read straight into the memory of the text they become. The text comes with the
-// room a text box edits it in (toolkit/textbuffer.h), so that the first key typed into a
-// file just opened does not move the whole text into new memory.
+// One length request, one allocation, the file read and converted a piece at a time, the
+// pieces spread over several processors where there are many. The text comes with the room
+// a text box edits it in (toolkit/textbuffer.h), so that the first key typed into a file
+// just opened does not move the whole text into new memory.
 QString QuickFileRead(QString path)
 {
     try {
@@ -46,11 +46,12 @@ QString QuickFileRead(QString path)
         const int64_t length = file.length();
         if (length > std::numeric_limits<int32_t>::max())
             throw NumberedError(err::FileTooLarge);
-        files::DecodingBuffer buffer(qsizetype(length), files::systemCodeSet().constData(), files::Utf8Path::Blocks,
-                                     toolkit::TextBuffer::roomFor(qsizetype(length)));
-        const qsizetype got = file.read(buffer.bytes(), qsizetype(length));
+        QString text = files::readText(
+            qsizetype(length), files::systemCodeSet().constData(),
+            [&file](qsizetype from, char *into, qsizetype count) { return file.readAt(from, into, count); },
+            files::Utf8Path::Blocks, toolkit::TextBuffer::roomFor(qsizetype(length)));
         file.close();
-        return buffer.decode(got);
+        return text;
     } catch (const NumberedError &e) {
         return QString::number(e.number());
     } catch (const std::bad_alloc &) {

@@ -2,10 +2,16 @@
 #include <quillet/errors.h>
 #include "toolkit/fileservices.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
+
 #include <cerrno>
+#include <utility>
+#include <vector>
 #include <clocale>
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,6 +43,67 @@ void writeFixture(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A source of bytes for readText: the bytes, ending early (a file shortened while read)
+// where there are fewer than the size asked for, and failing with "device I/O error" for
+// the bytes from failAt on.
+files::ByteReader readerOf(const QByteArray &bytes, qsizetype failAt = -1)
+{
+    return [&bytes, failAt](qsizetype from, char *into, qsizetype count) {
+        if (failAt >= 0 && from + count > failAt)
+            throw quillet::NumberedError(quillet::err::DeviceIo);
+        const qsizetype given = std::clamp<qsizetype>(bytes.size() - from, 0, count);
+        std::memcpy(into, bytes.constData() + from, size_t(given));
+        return given;
+    };
+}
+
+// Bytes of every kind (ill-formed ones, four-byte characters, NUL, CR and LF) in lines of
+// up to a few thousand bytes, with the text of each line decoded on its own: a line ends in
+// LF, where decoding can start afresh, so the text of all of them is the texts one after
+// the other.
+struct Lines {
+    QByteArray bytes;
+    QString text;
+    std::vector<std::pair<qsizetype, qsizetype>> ends; // of each line: in the bytes, in the text
+
+    // The text of the first `size` bytes: the lines they hold whole, then the rest decoded.
+    QString textOf(qsizetype size, const char *codeSet) const
+    {
+        std::pair<qsizetype, qsizetype> whole{0, 0};
+        for (const auto &end : ends) {
+            if (end.first > size)
+                break;
+            whole = end;
+        }
+        return text.first(whole.second) + files::fromCodePage(bytes.constData() + whole.first, size - whole.first, codeSet);
+    }
+};
+
+// With asciiRuns, every other piece of a read is ASCII alone.
+Lines linesOf(qsizetype size, const char *codeSet, bool asciiRuns)
+{
+    static const QByteArray parts[] = {
+        "plain words ", QByteArray("\0\r\r\n", 4), "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF",
+        "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "\x80\x80\x80\x80\x80", "\xF4\x90\x80\x80",
+    };
+    QRandomGenerator random{quint32(size)};
+    Lines lines;
+    lines.bytes.reserve(size + 8192);
+    while (lines.bytes.size() < size) {
+        QByteArray line;
+        // Every line that reaches into an even piece (no line is 8 KiB long) is ASCII.
+        const qsizetype reach = (lines.bytes.size() + 8192) % (2 * files::ReadPieceBytes);
+        const bool ascii = asciiRuns && reach < files::ReadPieceBytes + 16384;
+        for (int part = random.bounded(1, 400); part > 0; --part)
+            line += parts[random.bounded(ascii ? 2 : int(std::size(parts)))];
+        line += '\n';
+        lines.bytes += line;
+        lines.text += files::fromCodePage(line.constData(), line.size(), codeSet);
+        lines.ends.emplace_back(lines.bytes.size(), lines.text.size());
+    }
+    return lines;
 }
 
 } // namespace
@@ -170,6 +237,80 @@ private slots:
         const QString decoded = files::fromCodePage(bytes.constData(), bytes.size(), codeSet.constData());
         QCOMPARE(decoded.size(), text.size());
         QCOMPARE(decoded, text);
+    }
+
+    // A read is decoded a piece at a time: wherever a piece's end falls in the bytes, even
+    // inside a character or an ill-formed sequence, the text is that of all the bytes at
+    // once. The bytes of each row of fromCodePage are read after ASCII, shifted over the end
+    // of the first piece a byte at a time; the source then ends at, before and after the end
+    // of a piece, and within the few bytes a piece reads past its own.
+    void readAcrossPieces_data() { fromCodePage_data(); }
+    void readAcrossPieces()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        for (qsizetype shift = 0; shift <= bytes.size() + 1; ++shift) {
+            const qsizetype before = files::ReadPieceBytes - shift;
+            const QByteArray source = QByteArray(before, 'a') + bytes;
+            const QString read = files::readText(source.size(), codeSet.constData(), readerOf(source));
+            QCOMPARE(read.size(), before + text.size());
+            QVERIFY2(read == QString(before, u'a') + text, qPrintable(QStringLiteral("shifted by %1").arg(shift)));
+        }
+    }
+
+    // Many pieces, read and decoded on several threads: the text is the same as the bytes
+    // decoded apart, also where the source ends before the size asked for (a file shortened
+    // while read) and where it ends exactly at the end of a piece, or a byte after it.
+    void readOfManyPieces_data()
+    {
+        QTest::addColumn<QByteArray>("codeSet");
+        QTest::addColumn<qsizetype>("size");   // asked for
+        QTest::addColumn<qsizetype>("ending"); // the source's bytes, at most the size
+        QTest::addColumn<bool>("asciiRuns");
+        const qsizetype piece = files::ReadPieceBytes;
+        QTest::newRow("UTF-8: pieces of ASCII alone among the others") << QByteArray("UTF-8") << 12 * piece << 12 * piece << true;
+        QTest::newRow("UTF-8: ends early, after pieces of ASCII alone") << QByteArray("UTF-8") << 12 * piece << 8 * piece + 5 << true;
+        for (const char *codeSet : {"UTF-8", "ANSI_X3.4-1968"}) {
+            QTest::addRow("%s: whole", codeSet) << QByteArray(codeSet) << 12 * piece + 123 << 12 * piece + 123 << false;
+            QTest::addRow("%s: exactly 12 pieces", codeSet) << QByteArray(codeSet) << 12 * piece << 12 * piece << false;
+            QTest::addRow("%s: ends early, inside a piece", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece + 77 << false;
+            QTest::addRow("%s: ends early, at a piece's end", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece << false;
+            QTest::addRow("%s: ends early, a byte after a piece's end", codeSet) << QByteArray(codeSet) << 12 * piece << 7 * piece + 1 << false;
+            QTest::addRow("%s: ends before any byte", codeSet) << QByteArray(codeSet) << 12 * piece << qsizetype(0) << false;
+        }
+    }
+    void readOfManyPieces()
+    {
+        QFETCH(QByteArray, codeSet);
+        QFETCH(qsizetype, size);
+        QFETCH(qsizetype, ending);
+        QFETCH(bool, asciiRuns);
+        const Lines lines = linesOf(size, codeSet.constData(), asciiRuns);
+        const QByteArray source = lines.bytes.first(ending);
+        const QString expected = lines.textOf(ending, codeSet.constData());
+        const QString read = files::readText(size, codeSet.constData(), readerOf(source));
+        QCOMPARE(read.size(), expected.size());
+        QVERIFY(read == expected);
+    }
+
+    // A failure of the source in any piece is the read's failure, and every piece stops.
+    void readFailure_data()
+    {
+        QTest::addColumn<qsizetype>("failAt");
+        const qsizetype piece = files::ReadPieceBytes;
+        QTest::newRow("the first piece") << qsizetype(10);
+        QTest::newRow("a piece in the middle") << 5 * piece + 5;
+        QTest::newRow("the last piece") << 12 * piece - 1;
+    }
+    void readFailure()
+    {
+        QFETCH(qsizetype, failAt);
+        const QByteArray source(12 * files::ReadPieceBytes, 'a');
+        for (const char *codeSet : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1"}) {
+            QCOMPARE(numberRaisedBy([&] { files::readText(source.size(), codeSet, readerOf(source, failAt)); }),
+                     int32_t(quillet::err::DeviceIo));
+        }
     }
 
     // A unit in the escapes' range is an escaped byte unless it is a pair's low half.

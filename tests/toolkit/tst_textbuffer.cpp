@@ -1,9 +1,13 @@
 #include "toolkit/fileservices.h"
+#include "toolkit/parallel.h"
 #include "toolkit/textbuffer.h"
 #include "toolkit/textrows.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <utility>
+#include <vector>
 
 using toolkit::TextBuffer;
 namespace files = toolkit::files;
@@ -26,6 +30,43 @@ QStringList freshIndexOf(const QString &text)
     TextBuffer fresh;
     fresh.setText(text);
     return indexOf(fresh);
+}
+
+
+// Where each piece starts and whether it starts a line.
+std::vector<std::pair<qsizetype, bool>> entriesOf(const TextBuffer &buffer)
+{
+    std::vector<std::pair<qsizetype, bool>> entries;
+    for (qsizetype piece = 0; piece < buffer.pieceCount(); ++piece)
+        entries.emplace_back(buffer.pieceStart(piece), buffer.startsLine(piece));
+    return entries;
+}
+
+// The index of a text made line by line: each line with its line end on its own, shifted to
+// where it starts. A piece depends on nothing before the start of its line, so this is the
+// index of the whole text.
+std::vector<std::pair<qsizetype, bool>> indexLineByLine(const QString &text)
+{
+    const qsizetype size = text.size();
+    std::vector<std::pair<qsizetype, bool>> entries;
+    qsizetype start = 0;
+    for (qsizetype at = 1; at <= size; ++at) {
+        const QChar before = text[at - 1];
+        if (at < size && before != u'\n' && (before != u'\r' || text[at] == u'\n'))
+            continue;
+        // [start, at) is a line with its line end, or the last one. What follows a line end
+        // is the next line's.
+        TextBuffer line;
+        line.setText(text.sliced(start, at - start));
+        for (const auto &[pieceStart, startsLine] : entriesOf(line)) {
+            if (pieceStart < at - start)
+                entries.emplace_back(start + pieceStart, startsLine);
+        }
+        start = at;
+    }
+    if (size == 0 || text.back() == u'\n' || text.back() == u'\r')
+        entries.emplace_back(size, true);
+    return entries;
 }
 
 } // namespace
@@ -88,6 +129,71 @@ private slots:
         for (qsizetype piece = 0; piece < buffer.pieceCount(); ++piece)
             pieces << text.sliced(buffer.pieceStart(piece), buffer.pieceEnd(piece) - buffer.pieceStart(piece));
         QCOMPARE(pieces, shown);
+    }
+
+    // A large text is indexed in parts side by side, one for each stretch of the text: the
+    // index is the one made line by line, whatever falls where one stretch ends and the next
+    // begins (a CR LF across it, a line start or a lone CR right there, a long line through a
+    // whole stretch or to the end of the text).
+    void indexOfALargeTextInParts_data()
+    {
+        QTest::addColumn<QString>("atBoundaries");
+        QTest::addColumn<qsizetype>("longLine"); // from before the first boundary to after the next
+        QTest::addColumn<bool>("toTheEnd");     // the long line runs from before the last boundary to the end
+
+        QTest::newRow("CR LF across each boundary") << QStringLiteral("\r\n") << qsizetype(0) << false;
+        QTest::newRow("a line start at each boundary") << QStringLiteral("\nx") << qsizetype(0) << false;
+        QTest::newRow("a lone CR before each boundary") << QStringLiteral("\rx") << qsizetype(0) << false;
+        QTest::newRow("a lone CR at each boundary") << QStringLiteral("x\r") << qsizetype(0) << false;
+        QTest::newRow("LF CR across each boundary") << QStringLiteral("\n\r") << qsizetype(0) << false;
+        QTest::newRow("a blank-free line through a stretch") << QString() << qsizetype(1) << false;
+        QTest::newRow("a line of words through a stretch") << QString() << qsizetype(2) << false;
+        QTest::newRow("a blank-free line to the end") << QString() << qsizetype(0) << true;
+    }
+    void indexOfALargeTextInParts()
+    {
+        QFETCH(QString, atBoundaries);
+        QFETCH(qsizetype, longLine);
+        QFETCH(bool, toTheEnd);
+        constexpr qsizetype size = qsizetype(8) << 20;
+        const int parts = toolkit::workersFor(size * qsizetype(sizeof(QChar)));
+        if (parts < 3)
+            QSKIP("too few processors to make the index in three parts or more");
+        const qsizetype stretch = size / parts;
+
+        QRandomGenerator random(3);
+        const QString lines[] = {QStringLiteral("a short line\n"), QStringLiteral("crlf\r\n"), QStringLiteral("cr\r"),
+                                 QStringLiteral("\n"), QString(Long + 904, u'q') + u'\n',
+                                 QStringLiteral("long words ").repeated(600) + QStringLiteral("\r\n")};
+        QString lineByLine;
+        lineByLine.reserve(size + 2 * Long);
+        while (lineByLine.size() < size)
+            lineByLine += lines[random.bounded(int(std::size(lines)))];
+        lineByLine.truncate(size);
+        for (int part = 1; part < parts; ++part)
+            lineByLine.replace(part * stretch - 1, atBoundaries.size(), atBoundaries);
+        if (toTheEnd)
+            lineByLine.replace((parts - 1) * stretch - 1000, size, QString(stretch + 1000, u'x'));
+        // The long line ends at several distances past the next boundary, so that one of its
+        // cuts comes within a longest piece of that boundary, and its line end after it.
+        for (const qsizetype endPast : {1000, 3000, 5000}) {
+            QString text = lineByLine;
+            if (longLine > 0) {
+                const QString filling = longLine == 1 ? QStringLiteral("x") : QStringLiteral("words ");
+                const qsizetype from = stretch - 1000, length = stretch + 1000 + endPast;
+                text.replace(from, length, filling.repeated(length / filling.size() + 1).first(length));
+                text[from + length] = u'\n';
+            }
+            QCOMPARE(text.size(), size);
+            TextBuffer buffer;
+            buffer.setText(text);
+            const auto expected = indexLineByLine(text);
+            const auto made = entriesOf(buffer);
+            QCOMPARE(made.size(), expected.size());
+            QVERIFY(made == expected);
+            if (longLine == 0)
+                break;
+        }
     }
 
     // After any edit the index is the one a fresh scan of the new text would make, and the
@@ -181,9 +287,10 @@ private slots:
         const QByteArray bytes = QByteArray("a line of text\r\n").repeated(1500) + QByteArray(2 * Long, 'x');
         if (room < 0)
             room = TextBuffer::roomFor(bytes.size());
-        files::DecodingBuffer read(bytes.size(), "UTF-8", files::Utf8Path::Blocks, room);
-        std::memcpy(read.bytes(), bytes.constData(), size_t(bytes.size()));
-        QString text = read.decode(bytes.size());
+        QString text = files::readText(bytes.size(), "UTF-8", [&bytes](qsizetype from, char *into, qsizetype count) {
+            std::memcpy(into, bytes.constData() + from, size_t(count));
+            return count;
+        }, files::Utf8Path::Blocks, room);
         QCOMPARE(text.size(), bytes.size());
         if (room == 0)
             QCOMPARE(text.capacity(), text.size());

@@ -4,11 +4,12 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
 // The block kernels against the character-at-a-time path: for any bytes or text, the two
-// give the same result, also decoding in place and with the read shorter than its buffer.
+// give the same result, also with the read shorter than it asked for.
 // Encoding is checked with each set of kernels this processor runs: the AVX2 ones, and
 // the SSE4.1 ones that a processor without AVX2 runs.
 namespace files = toolkit::files;
@@ -49,12 +50,15 @@ QByteArray randomBytes(QRandomGenerator &random, int pieces, int illFormedIn)
     return bytes;
 }
 
-// Bytes decoded from the upper half of a buffer of room bytes, as a quick read does.
-QString decodedInPlace(const QByteArray &bytes, Utf8Path path, qsizetype room)
+// The bytes as a read decodes them, from a source asked for `size` bytes, which ends early
+// when that is more than the bytes.
+QString readFrom(const QByteArray &bytes, Utf8Path path, qsizetype size, const char *codeSet = "UTF-8")
 {
-    files::DecodingBuffer buffer(room, "UTF-8", path);
-    std::memcpy(buffer.bytes(), bytes.constData(), size_t(bytes.size()));
-    return buffer.decode(bytes.size());
+    return files::readText(size, codeSet, [&bytes](qsizetype from, char *into, qsizetype count) {
+        const qsizetype given = std::clamp<qsizetype>(bytes.size() - from, 0, count);
+        std::memcpy(into, bytes.constData() + from, size_t(given));
+        return given;
+    }, path);
 }
 
 struct Encoded {
@@ -124,7 +128,7 @@ private slots:
             QSKIP("this processor has no SSSE3 and SSE4.1: both paths are the same");
     }
 
-    // Random bytes, decoded by both paths, out of place and in place; where they are
+    // Random bytes, decoded by both paths, read and from memory; where they are
     // undecodable, their escapes encode them back, so every file's bytes survive.
     void decodesAsOneByOne_data()
     {
@@ -142,8 +146,8 @@ private slots:
         QRandomGenerator random{quint32(illFormedIn * 1000 + pieces)};
         for (int round = 0; round < 300; ++round) {
             const QByteArray bytes = randomBytes(random, pieces, illFormedIn);
-            const QString expected = decodedInPlace(bytes, Utf8Path::OneByOne, bytes.size());
-            QCOMPARE(decodedInPlace(bytes, Utf8Path::Blocks, bytes.size()), expected);
+            const QString expected = readFrom(bytes, Utf8Path::OneByOne, bytes.size());
+            QCOMPARE(readFrom(bytes, Utf8Path::Blocks, bytes.size()), expected);
             QCOMPARE(files::fromCodePage(bytes.constData(), bytes.size(), "UTF-8"), expected);
             QCOMPARE(encoded(expected, Utf8Path::Blocks).bytes, bytes);
         }
@@ -167,32 +171,31 @@ private slots:
             for (int position = 0; position < 48; ++position) {
                 QByteArray bytes = filler.repeated(24);
                 bytes.insert(position, piece);
-                const QString expected = decodedInPlace(bytes, Utf8Path::OneByOne, bytes.size());
-                QCOMPARE(decodedInPlace(bytes, Utf8Path::Blocks, bytes.size()), expected);
+                const QString expected = readFrom(bytes, Utf8Path::OneByOne, bytes.size());
+                QCOMPARE(readFrom(bytes, Utf8Path::Blocks, bytes.size()), expected);
             }
         }
     }
 
-    // A read that got fewer bytes than the buffer holds decodes just those.
+    // A read that got fewer bytes than it asked for decodes just those.
     void decodesAShortRead()
     {
         QRandomGenerator random(7);
         const QByteArray bytes = randomBytes(random, 100, 10);
-        for (const qsizetype room : {bytes.size() + 1, bytes.size() + 31, bytes.size() * 2}) {
-            QCOMPARE(decodedInPlace(bytes, Utf8Path::Blocks, room), decodedInPlace(bytes, Utf8Path::OneByOne, bytes.size()));
-            QCOMPARE(decodedInPlace(bytes, Utf8Path::OneByOne, room), decodedInPlace(bytes, Utf8Path::OneByOne, bytes.size()));
+        for (const qsizetype asked : {bytes.size() + 1, bytes.size() + 31, bytes.size() * 2}) {
+            QCOMPARE(readFrom(bytes, Utf8Path::Blocks, asked), readFrom(bytes, Utf8Path::OneByOne, bytes.size()));
+            QCOMPARE(readFrom(bytes, Utf8Path::OneByOne, asked), readFrom(bytes, Utf8Path::OneByOne, bytes.size()));
         }
     }
 
-    // Every code set decodes in a buffer as it does from bytes of their own: ASCII in
-    // place like UTF-8, the others through a buffer of their own.
-    void decodesInTheBufferOfEveryCodeSet_data()
+    // Every code set reads, also short of what it asked for, as it decodes bytes of its own.
+    void readsInEveryCodeSet_data()
     {
         QTest::addColumn<QByteArray>("codeSet");
         for (const char *codeSet : {"ANSI_X3.4-1968", "UTF-8", "ISO-8859-1", "Shift_JIS"})
             QTest::newRow(codeSet) << QByteArray(codeSet);
     }
-    void decodesInTheBufferOfEveryCodeSet()
+    void readsInEveryCodeSet()
     {
         QFETCH(QByteArray, codeSet);
         QRandomGenerator random(11);
@@ -200,9 +203,8 @@ private slots:
             QByteArray bytes(size, Qt::Uninitialized);
             for (char &byte : bytes)
                 byte = char(random.bounded(256));
-            files::DecodingBuffer buffer(size + random.bounded(0, 40), codeSet.constData());
-            std::memcpy(buffer.bytes(), bytes.constData(), size_t(size));
-            QCOMPARE(buffer.decode(size), files::fromCodePage(bytes.constData(), size, codeSet.constData()));
+            QCOMPARE(readFrom(bytes, Utf8Path::Blocks, size + random.bounded(0, 40), codeSet.constData()),
+                     files::fromCodePage(bytes.constData(), size, codeSet.constData()));
         }
     }
 
