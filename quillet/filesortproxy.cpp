@@ -176,11 +176,11 @@ void FileSortProxy::sortRows(Mapping &mapping) const
         }
         items.push_back(item);
     }
-    // Folders first, then the column's value, ties by name: Qt's file model's own rules. The
-    // source row only makes the order of names the collator finds equal the same each time.
+    // Qt's file model's own rules: by name or size, folders first; then the column's value,
+    // ties by name. The source row only keeps names the collator finds equal in one order.
     const int column = m_sortColumn;
     std::sort(items.begin(), items.end(), [this, column](const SortItem &a, const SortItem &b) {
-        if (a.dir != b.dir)
+        if (a.dir != b.dir && column <= 1)
             return a.dir;
         int order = 0;
         if (column == 2)

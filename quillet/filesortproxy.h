@@ -20,7 +20,7 @@ namespace quillet {
 // Qt's file model sorts on the GUI thread with a collator compare per pair of names: in a
 // folder of 100,000 files, most of a second each time a batch of files comes in. This proxy
 // gives the same order from collation keys made once per name, while the model itself is
-// told not to sort. For every column, folders come first, then the column's value (name,
+// told not to sort. By name or size, folders come first; then the column's value (name,
 // size, type name, date), ties by name; a descending order is the ascending one reversed.
 // It filters nothing: the model's own name filters and hidden-file rules stay in charge.
 //
