@@ -14,6 +14,7 @@
 #include <quillet/flags.h>
 #include <quillet/testing/filedriver.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
 #include <QTreeView>
 
 using namespace quillet;
@@ -216,6 +218,7 @@ private slots:
     void sameRowsAsBareDialog();
     void clickedFilesAreChosen_data();
     void clickedFilesAreChosen();
+    void newFolderIsNamedAndSorted();
 
 private:
     BigFolder m_folder;
@@ -293,6 +296,37 @@ void TestBigFolder::clickedFilesAreChosen()
     chosen.sort();
     expected.sort();
     QCOMPARE(chosen, expected);
+}
+
+// The dialog's New Folder button makes a folder and opens its name for editing; what is typed
+// renames it through the list's model. Last: it leaves the folder in the fixture's files.
+void TestBigFolder::newFolderIsNamedAndSorted()
+{
+    const QString name = QStringLiteral("Folder 5b");
+    QList<Row> shown;
+    CommonDialog dialog;
+    dialog.setHookDialog(true);
+    dialog.setInitialDirectory(m_folder.path());
+    whenFileDialogAppears([&](QFileDialog *chooser) {
+        listedRows(*chooser, m_folder.entries());
+        chooser->findChild<QAbstractButton *>(QStringLiteral("newFolderButton"))->click();
+        // The list's editor, not the file name box, takes the keyboard.
+        const auto editor = [chooser] {
+            auto *edit = qobject_cast<QLineEdit *>(chooser->focusWidget());
+            return edit && edit->objectName() != QLatin1String("fileNameEdit") ? edit : nullptr;
+        };
+        if (QTest::qWaitFor([&] { return editor() != nullptr; }, 5000)) {
+            editor()->selectAll();
+            QTest::keyClicks(editor(), name);
+            QTest::keyClick(editor(), Qt::Key_Return);
+        }
+        shown = listedRows(*chooser, m_folder.entries());
+        pressCancel(chooser);
+    });
+    dialog.ShowOpenDialog();
+    QVERIFY(QFileInfo(m_folder.path(name)).isDir());
+    const QString difference = firstDifference(shown, rowsOfBareDialog(m_folder));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 int main(int argc, char **argv)
