@@ -1,6 +1,7 @@
 #include <quillet/commondialog.h>
 #include "quillet/fileiconcache.h"
 #include "quillet/filechooser.h"
+#include "quillet/filesortproxy.h"
 #include <quillet/functions.h>
 #include "quillet/functionsprivate.h"
 #include "quillet/shows.h"
@@ -144,8 +145,10 @@ void configure(FileChooser &chooser, const CommonDialog &dialog, FileDialogKind 
     // First: Qt picks the kind of dialog as soon as it is set up. A hooked one is Qt's already.
     if (!mayBePlatformDialog(kind, rules, suggestion))
         chooser.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (chooser.testOption(QFileDialog::DontUseNativeDialog))
+    if (chooser.testOption(QFileDialog::DontUseNativeDialog)) {
         useIconCache(chooser);
+        FileSortProxy::install(chooser);
+    }
     // Qt gives its own dialog a title, but hands none to the platform's.
     chooser.setWindowTitle(dialog.Title().isEmpty() ? defaultTitle(kind) : dialog.Title());
     chooser.setAcceptMode(kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -48,7 +48,8 @@ bool pressButton(QFileDialog *dialog, QDialogButtonBox::ButtonRole role)
 // taken as complete.
 QModelIndex listedIndex(QFileDialog *dialog, QListView *view, const QString &name)
 {
-    auto *model = qobject_cast<QFileSystemModel *>(view->model());
+    // Through whatever proxy the dialog sorts its list with.
+    const QAbstractItemModel *model = view->model();
     if (!model)
         return {};
     const QString path = QDir(dialog->directory()).absoluteFilePath(name);
@@ -65,7 +66,7 @@ QModelIndex listedIndex(QFileDialog *dialog, QListView *view, const QString &nam
             }
             for (int row = 0; row < rows; ++row) {
                 const QModelIndex listed = model->index(row, 0, root);
-                if (model->filePath(listed) == path && view->visualRect(listed).intersects(view->viewport()->rect())) {
+                if (listed.data(QFileSystemModel::FilePathRole).toString() == path && view->visualRect(listed).intersects(view->viewport()->rect())) {
                     index = listed;
                     return true;
                 }

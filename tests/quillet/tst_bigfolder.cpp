@@ -14,12 +14,16 @@
 #include <quillet/flags.h>
 #include <quillet/testing/filedriver.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
+#include <QLineEdit>
+#include <QTreeView>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -56,6 +60,11 @@ QStringList generatedNames()
         names << stems.at(i % stems.size()) + QString::number(i) + suffixes.at(i / 5 % suffixes.size());
     for (int i = 1; i <= 20; ++i)
         names << QStringLiteral("folder %1/").arg(i);
+    // Names the C locale and a natural sort put in different orders, and one folder that
+    // sorts among the files by name.
+    names << QStringLiteral("file2") << QStringLiteral("file10") << QStringLiteral("File1")
+          << QStringLiteral("FILE3.txt") << QStringLiteral("a9b") << QStringLiteral("a10b")
+          << QStringLiteral("Report/");
     return names;
 }
 
@@ -77,6 +86,9 @@ public:
         QFile::link(path(QStringLiteral("notes")), path(QStringLiteral("link to notes")));
         QFile::link(path(QStringLiteral("IMG_6.jpg")), path(QStringLiteral("link.jpg")));
         QFile::link(path(QStringLiteral("folder 1")), path(QStringLiteral("link to folder")));
+        // Sizes that differ, and some that are the same, for the size column.
+        for (int i = 1; i <= 30; ++i)
+            write(QStringLiteral("sized %1.dat").arg(i), QByteArray(i * 37 % 11, 'x'));
     }
 
     // Every entry the dialog lists.
@@ -138,7 +150,25 @@ QString firstDifference(const QList<Row> &shown, const QList<Row> &bare)
     return QString();
 }
 
-QList<Row> rowsOfComponent(const BigFolder &folder, bool hooked)
+// How the list is sorted: by a column of the Detail view, in an order.
+struct Sorting {
+    int column = 0;
+    Qt::SortOrder order = Qt::AscendingOrder;
+};
+
+// The rows once listed and then sorted as a click on a header of the Detail view sorts them
+// (a click sets the header's sort indicator, which sorts the view's model).
+QList<Row> sortedRows(QFileDialog &dialog, int entries, Sorting sorting)
+{
+    if (sorting.column == 0 && sorting.order == Qt::AscendingOrder)
+        return listedRows(dialog, entries);
+    listedRows(dialog, entries);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.findChild<QTreeView *>(QStringLiteral("treeView"))->header()->setSortIndicator(sorting.column, sorting.order);
+    return listedRows(dialog, entries);
+}
+
+QList<Row> rowsOfComponent(const BigFolder &folder, bool hooked, Sorting sorting = {})
 {
     CommonDialog dialog;
     dialog.setHookDialog(hooked);
@@ -148,14 +178,14 @@ QList<Row> rowsOfComponent(const BigFolder &folder, bool hooked)
     dialog.setFilterIndex(2);
     QList<Row> rows;
     whenFileDialogAppears([&](QFileDialog *shown) {
-        rows = listedRows(*shown, folder.entries());
+        rows = sortedRows(*shown, folder.entries(), sorting);
         pressCancel(shown);
     });
     dialog.ShowOpenDialog();
     return rows;
 }
 
-QList<Row> rowsOfBareDialog(const BigFolder &folder)
+QList<Row> rowsOfBareDialog(const BigFolder &folder, Sorting sorting = {})
 {
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -164,8 +194,18 @@ QList<Row> rowsOfBareDialog(const BigFolder &folder)
     dialog.setNameFilters({QStringLiteral("Text files (*.TXT)"), QStringLiteral("All Files (*)")});
     dialog.selectNameFilter(QStringLiteral("All Files (*)"));
     dialog.show();
-    return listedRows(dialog, folder.entries());
+    return sortedRows(dialog, folder.entries(), sorting);
 }
+
+// The default locale for a test's life: Qt's file model collates names in it.
+class LocaleScope {
+public:
+    explicit LocaleScope(const QString &name) : m_previous(QLocale()) { QLocale::setDefault(QLocale(name)); }
+    ~LocaleScope() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
 
 } // namespace
 
@@ -176,18 +216,19 @@ private slots:
     void initTestCase();
     void sameRowsAsBareDialog_data();
     void sameRowsAsBareDialog();
+    void clickedFilesAreChosen_data();
+    void clickedFilesAreChosen();
+    void newFolderIsNamedAndSorted();
 
 private:
     BigFolder m_folder;
-    QList<Row> m_bare;
 };
 
 void TestBigFolder::initTestCase()
 {
     if (qEnvironmentVariableIsSet("VELMORA_BIGFOLDER_GTK") && !gtkFileDialogInUse())
         QSKIP("the gtk3 platform theme did not load (package qt6-gtk-platformtheme)");
-    m_bare = rowsOfBareDialog(m_folder);
-    QCOMPARE(m_bare.size(), m_folder.entries());
+    QCOMPARE(rowsOfBareDialog(m_folder).size(), m_folder.entries());
     // The component reads what its cache needs once its first dialog is up; until then it
     // hands every file to Qt. A first dialog here lets the rows below come from the cache.
     rowsOfComponent(m_folder, true);
@@ -196,17 +237,95 @@ void TestBigFolder::initTestCase()
 void TestBigFolder::sameRowsAsBareDialog_data()
 {
     QTest::addColumn<bool>("hooked");
-    QTest::newRow("plain") << false;
-    QTest::newRow("hooked") << true;
+    // The C locale compares folded codes; a real one collates, numbers by value.
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    const auto up = Qt::AscendingOrder, down = Qt::DescendingOrder;
+    QTest::newRow("plain") << false << "C" << 0 << up;
+    QTest::newRow("hooked") << true << "C" << 0 << up;
+    QTest::newRow("plain, natural order") << false << "en_US" << 0 << up;
+    QTest::newRow("hooked, natural order") << true << "en_US" << 0 << up;
+    QTest::newRow("names descending") << false << "en_US" << 0 << down;
+    QTest::newRow("by size") << true << "en_US" << 1 << up;
+    QTest::newRow("by size descending") << false << "C" << 1 << down;
+    QTest::newRow("by type") << false << "en_US" << 2 << up;
+    QTest::newRow("by date descending") << true << "en_US" << 3 << down;
 }
 
 void TestBigFolder::sameRowsAsBareDialog()
 {
     QFETCH(bool, hooked);
+    QFETCH(QString, locale);
+    QFETCH(int, column);
+    QFETCH(Qt::SortOrder, order);
     if (!hooked && gtkFileDialogInUse())
         QSKIP("the plain dialog is GTK's own here");
-    const QList<Row> shown = rowsOfComponent(m_folder, hooked);
-    const QString difference = firstDifference(shown, m_bare);
+    const LocaleScope scope(locale);
+    const QList<Row> shown = rowsOfComponent(m_folder, hooked, {column, order});
+    const QString difference = firstDifference(shown, rowsOfBareDialog(m_folder, {column, order}));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A click picks the row it lands on, wherever the sort has put it.
+void TestBigFolder::clickedFilesAreChosen_data()
+{
+    QTest::addColumn<bool>("hooked");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("one file") << true << QStringList{QStringLiteral("file10")};
+    QTest::newRow("several files") << false << QStringList{QStringLiteral("File1"), QStringLiteral("file2"), QStringLiteral("a10b")};
+}
+
+void TestBigFolder::clickedFilesAreChosen()
+{
+    QFETCH(bool, hooked);
+    QFETCH(QStringList, names);
+    if (!hooked && gtkFileDialogInUse())
+        QSKIP("the plain dialog is GTK's own here");
+    const LocaleScope scope(QStringLiteral("en_US"));
+    CommonDialog dialog;
+    dialog.setHookDialog(hooked);
+    dialog.setFlags(OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT | OFN_EXPLORER);
+    dialog.setInitialDirectory(m_folder.path());
+    selectFiles(names);
+    dialog.ShowOpenDialog();
+    QStringList expected;
+    for (const QString &name : names)
+        expected << m_folder.path(name);
+    QStringList chosen = dialog.selectedFiles();
+    chosen.sort();
+    expected.sort();
+    QCOMPARE(chosen, expected);
+}
+
+// The dialog's New Folder button makes a folder and opens its name for editing; what is typed
+// renames it through the list's model. Last: it leaves the folder in the fixture's files.
+void TestBigFolder::newFolderIsNamedAndSorted()
+{
+    const QString name = QStringLiteral("Folder 5b");
+    QList<Row> shown;
+    CommonDialog dialog;
+    dialog.setHookDialog(true);
+    dialog.setInitialDirectory(m_folder.path());
+    whenFileDialogAppears([&](QFileDialog *chooser) {
+        listedRows(*chooser, m_folder.entries());
+        chooser->findChild<QAbstractButton *>(QStringLiteral("newFolderButton"))->click();
+        // The list's editor, not the file name box, takes the keyboard.
+        const auto editor = [chooser] {
+            auto *edit = qobject_cast<QLineEdit *>(chooser->focusWidget());
+            return edit && edit->objectName() != QLatin1String("fileNameEdit") ? edit : nullptr;
+        };
+        if (QTest::qWaitFor([&] { return editor() != nullptr; }, 5000)) {
+            editor()->selectAll();
+            QTest::keyClicks(editor(), name);
+            QTest::keyClick(editor(), Qt::Key_Return);
+        }
+        shown = listedRows(*chooser, m_folder.entries());
+        pressCancel(chooser);
+    });
+    dialog.ShowOpenDialog();
+    QVERIFY(QFileInfo(m_folder.path(name)).isDir());
+    const QString difference = firstDifference(shown, rowsOfBareDialog(m_folder));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
