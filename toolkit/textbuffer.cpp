@@ -97,7 +97,7 @@ public:
 
     void findFirstLineStart(int part)
     {
-        // Part 0 starts with the text; the others at the first line start from their stretch on.
+        // The first part starts with the text; the others at the first line start from their stretch on.
         const qsizetype from = std::max<qsizetype>(stretchStart(part) - 1, 0);
         const qsizetype to = std::max(from, stretchStart(part + 1) - 1);
         const qsizetype end = findLineEnd(m_text, from, to);
