@@ -47,6 +47,13 @@ qsizetype findLineEnd(const char16_t *text, qsizetype from, qsizetype to)
     return at;
 }
 
+// Where the line after the line end at `end` starts: past a CR LF pair, or past the one
+// character.
+qsizetype lineStartAfter(const char16_t *text, qsizetype size, qsizetype end)
+{
+    return end + (text[end] == u'\r' && end + 1 < size && text[end + 1] == u'\n' ? 2 : 1);
+}
+
 // Where a long line is cut after its last blank in [from, to), or -1 if none is: eight
 // characters at a time, as a line without blanks is scanned again at each key typed into it.
 // Only the eight that hold a blank or a character outside ASCII are looked at one by one.
@@ -106,7 +113,7 @@ public:
         if (part == 0)
             start = 0;
         else if (end < to)
-            start = end + (m_text[end] == u'\r' && end + 1 < m_size && m_text[end + 1] == u'\n' ? 2 : 1);
+            start = lineStartAfter(m_text, m_size, end);
         m_firstLineStart[size_t(part)] = start < stretchStart(part + 1) ? start : NoLineEnd;
     }
 
@@ -225,7 +232,7 @@ qsizetype TextBuffer::nextPieceStart(qsizetype start, bool &startsLine, bool noL
     const qsizetype at = noLineEndNear ? window : findLineEnd(text, start, window);
     if (at < window) {
         startsLine = true;
-        return at + (text[at] == u'\r' && at + 1 < size && text[at + 1] == u'\n' ? 2 : 1);
+        return lineStartAfter(text, size, at);
     }
     if (start + MaxPieceLength >= size)
         return -1;
