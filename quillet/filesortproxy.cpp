@@ -148,9 +148,11 @@ FileSortProxy::Mapping *FileSortProxy::mappingFor(const QModelIndex &sourceParen
 void FileSortProxy::retire(std::vector<std::unique_ptr<Mapping>> &&mappings)
 {
     for (std::unique_ptr<Mapping> &mapping : mappings) {
-        mapping->toSource.clear();
-        mapping->toProxy.clear();
-        mapping->sourceIndexes.clear();
+        // Emptied with their memory: in a big folder each holds megabytes, and the file model
+        // retires them all at every batch it sorts in.
+        mapping->toSource = std::vector<int>();
+        mapping->toProxy = std::vector<int>();
+        mapping->sourceIndexes = std::vector<QModelIndex>();
         m_retired.push_back(std::move(mapping));
     }
     mappings.clear();
